@@ -1,0 +1,57 @@
+// The system schema's routines: per-session company and settings, the user's
+// permissions, and small helpers.
+#include <cctype>
+
+#include "db/connection.h"
+#include "db/host/host_routines.h"
+#include "db/query.h"
+
+namespace cobranca::db::host {
+
+namespace {
+
+Value Permission(Connection& conn, const char* column) {
+  Query q(conn, std::string("SELECT ") + column + " FROM KORAX.PERMISSAO_USUARIO WHERE USUARIO = :USUARIO");
+  q.ParamByName("USUARIO").SetText(conn.session().user);
+  q.Open();
+  if (q.Eof() || q.Fields(0).IsNull()) return Value();
+  return Value::Integer(q.Fields(0).AsInteger());
+}
+
+}  // namespace
+
+void RegisterKoraxRoutines(RoutineRegistry& r) {
+  r.Add({"KORAX.SET_NLS_PARAMETERS", 0, 0, [](Connection& c, std::span<const Value>) {
+           c.session().nls_set = true;  // dates dd/mm/yyyy, decimal comma: fixed in the stand-in
+           return Value();
+         }});
+  r.Add({"KORAX.PKG_KORAX.SET_EMPRESA", 1, 1, [](Connection& c, std::span<const Value> a) {
+           c.session().company = a[0].AsFloat();
+           return Value();
+         }});
+  r.Add({"KORAX.PKG_KORAX.GET_EMPRESA", 0, 0, [](Connection& c, std::span<const Value>) {
+           return Value::Integer(static_cast<int64_t>(c.session().company));
+         }});
+  r.Add({"KORAX.PKG_KORAX.GET_NO_INSERT", 0, 0,
+         [](Connection& c, std::span<const Value>) { return Permission(c, "NO_INSERT"); }});
+  r.Add({"KORAX.PKG_KORAX.GET_NO_UPDATE", 0, 0,
+         [](Connection& c, std::span<const Value>) { return Permission(c, "NO_UPDATE"); }});
+  r.Add({"KORAX.PKG_KORAX.GET_NO_DELETE", 0, 0,
+         [](Connection& c, std::span<const Value>) { return Permission(c, "NO_DELETE"); }});
+  r.Add({"KORAX.SO_NUMERO", 1, 1, [](Connection&, std::span<const Value> a) {
+           std::string digits;
+           for (char ch : a[0].AsString())
+             if (std::isdigit(static_cast<unsigned char>(ch))) digits += ch;
+           return digits.empty() ? Value() : Value::Text(digits);
+         }});
+  r.Add({"KORAX.PKG_RPL.ENABLE_REPLICATION_MODE", 0, 0, [](Connection& c, std::span<const Value>) {
+           c.session().replication_mode = true;
+           return Value();
+         }});
+  r.Add({"KORAX.PKG_RPL.DISABLE_REPLICATION_MODE", 0, 0, [](Connection& c, std::span<const Value>) {
+           c.session().replication_mode = false;
+           return Value();
+         }});
+}
+
+}  // namespace cobranca::db::host

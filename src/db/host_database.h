@@ -1,0 +1,19 @@
+// Creating and provisioning a stand-in host database: the tooling's side, run on a
+// connection opened as the database's owner.
+#pragma once
+
+#include <string>
+
+#include "db/connection.h"
+
+namespace cobranca::db {
+
+// The system objects and the host application's tables and sequences.
+void CreateHostDatabase(Connection& owner);
+void LoadDemoData(Connection& owner);
+
+// Creates or replaces a user's login or a role's password (stored as salted hashes).
+void SetUserPassword(Connection& owner, const std::string& user, const std::string& password);
+void SetRolePassword(Connection& owner, const std::string& role, const std::string& password);
+
+}  // namespace cobranca::db

@@ -1,0 +1,199 @@
+// cobranca: the host stand-in. As the host it loads the plug-in and goes through its
+// exports; as support tooling it creates databases and runs statements the way the
+// library sees them.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "db/host_database.h"
+#include "db/password_hash.h"
+#include "db/query.h"
+#include "db/sql_tokens.h"
+#include "library/export_table.h"
+#include "output.h"
+#include "plugin.h"
+#include "session/global_library.h"
+#include "session/settings.h"
+#include "text/encoding.h"
+
+namespace fs = std::filesystem;
+using namespace cobranca;
+
+namespace {
+
+constexpr const char* kDemoUser = "KORAX";
+
+struct Credentials {
+  std::string user;
+  std::string password;
+};
+
+// Options first, then the environment, then the settings file.
+Credentials ResolveCredentials(const std::string& database, const std::string& user_option) {
+  session::Settings settings;
+  Credentials c;
+  c.user = user_option.empty() ? settings.Get("user", database).value_or("") : user_option;
+  c.password = settings.Get("password", database).value_or("");
+  if (c.user.empty()) throw std::runtime_error("no database user: give --user, COBRANCA_USER or a settings file");
+  if (c.password.empty())
+    throw std::runtime_error("no database password: set COBRANCA_PASSWORD or the settings file's 'password'");
+  return c;
+}
+
+void RequireDatabaseFile(const std::string& path) {
+  if (path.rfind("file:", 0) != 0 && !fs::exists(path))
+    throw std::runtime_error("database file not found: " + path);
+}
+
+void CreateDatabase(const std::string& path, bool demo, bool force) {
+  if (fs::exists(path)) {
+    if (!force) throw std::runtime_error("the database already exists: " + path + " (use --force to replace it)");
+    fs::remove(path);
+  }
+  try {
+    db::Connection owner;
+    owner.OpenAsOwner(path, true);
+    db::CreateHostDatabase(owner);
+    if (demo) db::LoadDemoData(owner);
+    const char* kUpperDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string role_password = db::RandomText(29, kUpperDigits);
+    std::string user_password = db::RandomText(20, "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    db::SetRolePassword(owner, "KORAX_USER", role_password);
+    db::SetUserPassword(owner, kDemoUser, user_password);
+    session::Settings::WriteFile(session::Settings::FileBeside(path), {{"user", kDemoUser},
+                                                                       {"password", user_password},
+                                                                       {session::kRolePasswordSetting, role_password}});
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    throw;
+  }
+  ::chmod(path.c_str(), 0600);
+  std::cout << "created " << path << (demo ? " with demo data" : "") << "; settings in "
+            << session::Settings::FileBeside(path) << "\n";
+}
+
+bool IsReadOnlyStatement(const std::string& sql) {
+  for (const db::Token& t : db::Tokenize(sql)) {
+    if (t.kind == db::TokenKind::Space || t.kind == db::TokenKind::Comment) continue;
+    return t.IsWord("SELECT") || t.IsWord("WITH");
+  }
+  return false;
+}
+
+void RunSql(const std::string& database, const std::string& user, const std::string& statement,
+            const std::string& format, bool write) {
+  RequireDatabaseFile(database);
+  tool::OutputFormat out_format = tool::ParseOutputFormat(format);
+  bool read_only = IsReadOnlyStatement(statement);
+  if (!read_only && !write) throw std::runtime_error("the statement may change data: add --write to run it");
+  Credentials cred = ResolveCredentials(database, user);
+  session::TGlobal_Library lib;
+  lib.DBXConnection.params() = {database, cred.user, cred.password, {{"DEFAULT COMPANY", "1"}}};
+  lib.DBXConnection.Open();
+  db::Query q(lib.DBXConnection, statement);
+  if (read_only) {
+    q.Open();
+    tool::PrintRows(q, out_format, std::cout);
+  } else {
+    q.ExecSQL();
+    std::cout << q.RowsAffected() << " row(s) affected\n";
+  }
+}
+
+// The main job: connect as the host does, select the company, show what there is.
+void RunMainJob(const std::string& database, const std::string& user, double company) {
+  RequireDatabaseFile(database);
+  Credentials cred = ResolveCredentials(database, user);
+  tool::Plugin plugin(tool::DefaultPluginPath());
+  std::string text = "SERVER NAME=" + database + "\r\nUSER NAME=" + cred.user + "\r\nPASSWORD=" + cred.password +
+                     "\r\nDEFAULT COMPANY=" + std::to_string(static_cast<long long>(company)) + "\r\n";
+  plugin.DBSyncXE(text::Utf8ToCp1252(text));
+  plugin.SetEmpresa(company);
+  std::cout << "connected through the library as " << cred.user << ", company " << company << "\n\n";
+
+  session::TGlobal_Library view;
+  view.DBXConnection.params() = {database, cred.user, cred.password,
+                                 {{"DEFAULT COMPANY", std::to_string(static_cast<long long>(company))}}};
+  view.DBXConnection.Open();
+  auto show = [&](const char* title, const char* sql) {
+    db::Query q(view.DBXConnection, sql);
+    q.Open();
+    std::cout << title << "\n";
+    tool::PrintRows(q, tool::OutputFormat::Table, std::cout);
+    std::cout << "\n";
+  };
+  show("Company", "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, CGC FROM KORAX_FIS.EMPRESA "
+                  "WHERE CODIGO_EMPRESA = KORAX.PKG_KORAX.GET_EMPRESA");
+  show("Banks", "SELECT CODIGO_BANCO, NOME FROM KORAX_FIN.BANCO ORDER BY CODIGO_BANCO");
+  show("Bank accounts", "SELECT CC.SEQUENCIAL_CONTA_CORRENTE, AG.CODIGO_BANCO, AG.CODIGO_AGENCIA, CC.NUMERO_CONTA, "
+                        "CC.NOME FROM KORAX_FIN.CONTA_CORRENTE CC "
+                        "JOIN KORAX_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA "
+                        "WHERE CC.CODIGO_EMPRESA = KORAX.PKG_KORAX.GET_EMPRESA ORDER BY 1");
+  show("Receivable titles", "SELECT COUNT(1) TITULOS, NVL(SUM(VALOR), 0) VALOR_TOTAL FROM KORAX_FIN.TITULO_RECEBER "
+                            "WHERE CODIGO_EMPRESA = KORAX.PKG_KORAX.GET_EMPRESA");
+  plugin.LibExit();
+}
+
+void ListLayouts(const std::string& library_path) {
+  tool::Plugin plugin(library_path.empty() ? tool::DefaultPluginPath() : library_path);
+  for (const library::LayoutExport& e : library::LayoutExports())
+    if (plugin.Find(e.name)) std::cout << e.name << "\n";
+  plugin.LibExit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"cobranca: the collection library's host stand-in and support tool"};
+  app.require_subcommand(1);
+  std::string database, user, format = "table", statement, library_path, settings_file;
+  bool force = false, write = false;
+  double company = 1;
+  app.add_option("--settings", settings_file, "settings file with user, password and role_password");
+
+  CLI::App* dbcmd = app.add_subcommand("db", "create a database");
+  dbcmd->require_subcommand(1);
+  CLI::App* init = dbcmd->add_subcommand("init", "create a database with the empty host schema");
+  CLI::App* demo = dbcmd->add_subcommand("demo", "create a database with the host schema and the demo data");
+  for (CLI::App* c : {init, demo}) {
+    c->add_option("--db", database, "database file")->required();
+    c->add_flag("--force", force, "replace an existing file");
+  }
+
+  CLI::App* run = app.add_subcommand("run", "the main job: connect as the host and show the company's data");
+  run->add_option("--db", database, "database file")->required();
+  run->add_option("--user", user, "database user");
+  run->add_option("--company", company, "company code to select");
+
+  CLI::App* layouts = app.add_subcommand("layouts", "list the generator and importer exports of the library");
+  layouts->add_option("--library", library_path, "path of libcobranca.so");
+
+  CLI::App* sql = app.add_subcommand("sql", "run one statement through the library's session");
+  sql->add_option("--db", database, "database file")->required();
+  sql->add_option("--user", user, "database user");
+  sql->add_option("--format", format, "table, csv or json")->check(CLI::IsMember({"table", "csv", "json"}));
+  sql->add_flag("--write", write, "allow a statement that changes data");
+  sql->add_option("statement", statement, "the SQL statement")->required();
+
+  CLI11_PARSE(app, argc, argv);
+  try {
+    if (!settings_file.empty()) ::setenv("COBRANCA_SETTINGS", settings_file.c_str(), 1);
+    if (*init) CreateDatabase(database, false, force);
+    if (*demo) CreateDatabase(database, true, force);
+    if (*run) RunMainJob(database, user, company);
+    if (*layouts) ListLayouts(library_path);
+    if (*sql) RunSql(database, user, statement, format, write);
+  } catch (const std::exception& e) {
+    std::string msg = e.what();
+    std::replace(msg.begin(), msg.end(), '\n', ' ');
+    std::cerr << "cobranca: " << msg << "\n";
+    return 1;
+  }
+  return 0;
+}
