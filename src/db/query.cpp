@@ -113,7 +113,13 @@ void Query::SetSQL(std::string sql) {
   std::vector<Param> old = std::move(params_);
   sql_ = std::move(sql);
   params_.clear();
-  for (const std::string& name : ParameterNames(Tokenize(sql_))) {
+  std::vector<std::string> names;
+  try {
+    names = ParameterNames(Tokenize(sql_));
+  } catch (const DatabaseError&) {
+    // malformed text: Open or ExecSQL reports it
+  }
+  for (const std::string& name : names) {
     params_.emplace_back(name);
     for (const Param& p : old)
       if (p.name() == name) params_.back().Set(p.value());

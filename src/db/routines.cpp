@@ -25,13 +25,15 @@ std::string RoutineRegistry::SqlName(std::string_view oracle_name) {
   return r;
 }
 
-const RoutineRegistry& HostRoutines() {
-  static const RoutineRegistry registry = [] {
+RoutineRegistry& MutableHostRoutines() {
+  static RoutineRegistry registry = [] {
     RoutineRegistry r;
     host::RegisterKoraxRoutines(r);
     return r;
   }();
   return registry;
 }
+
+const RoutineRegistry& HostRoutines() { return MutableHostRoutines(); }
 
 }  // namespace cobranca::db

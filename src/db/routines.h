@@ -44,5 +44,8 @@ class RoutineRegistry {
 // Every routine the stand-in host database offers. Each group of routines adds
 // itself through one Register* function listed in routines.cpp.
 const RoutineRegistry& HostRoutines();
+// The same registry, open for additions (a connection sees the routines that were
+// registered when it opened).
+RoutineRegistry& MutableHostRoutines();
 
 }  // namespace cobranca::db

@@ -1,0 +1,167 @@
+// The session object's post-connect steps and its data services.
+#include <gtest/gtest.h>
+
+#include "db/error.h"
+#include "db/query.h"
+#include "session/data_services.h"
+#include "session/global_library.h"
+#include "support/test_database.h"
+#include "text/datetime.h"
+
+namespace cobranca {
+namespace {
+
+using session::ClausulaValue;
+using testing::TestDatabase;
+using testing::TestSession;
+
+std::string Message(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "<no error>";
+}
+
+TEST(SessionConnect, DefaultCompanySelectsTheCompanyOrZero) {
+  struct Case {
+    const char* text;
+    int64_t company;
+  } cases[] = {{"1", 1}, {"5", 5}, {"", 0}, {"abc", 0}, {" 12 ", 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TestSession s(false, c.text);
+    EXPECT_EQ(session::RetEmpresa(), c.company);
+  }
+}
+
+TEST(SessionConnect, EveryStepRunsInOrderOnEveryConnect) {
+  TestSession s;
+  db::Connection& conn = s.conn();
+  EXPECT_EQ(conn.session().role, "KORAX_USER");
+  EXPECT_TRUE(conn.session().nls_set);
+  conn.Close();
+  conn.Open();
+  EXPECT_EQ(conn.session().role, "KORAX_USER");
+  EXPECT_EQ(session::RetEmpresa(), 1);
+}
+
+TEST(SessionConnect, AFailingStepEndsTheOpenWithoutLeakingTheSecret) {
+  TestDatabase database;
+  session::TGlobal_Library lib;
+  auto& conn = lib.DBXConnection;
+  conn.params() = {database.uri(), TestDatabase::kUser, TestDatabase::kPassword, {}};
+
+  // no role password setting at all
+  std::string missing = Message([&] { conn.Open(); });
+  EXPECT_NE(missing.find("role_password"), std::string::npos) << missing;
+  EXPECT_FALSE(conn.connected());
+
+  lib.settings.Set(session::kRolePasswordSetting, "WRONGROLEPASSWORD12345");
+  std::string wrong = Message([&] { conn.Open(); });
+  EXPECT_NE(wrong.find("ORA-01979"), std::string::npos) << wrong;
+  EXPECT_EQ(wrong.find("WRONGROLEPASSWORD"), std::string::npos) << wrong;
+  EXPECT_FALSE(conn.connected());
+
+  lib.settings.Set(session::kRolePasswordSetting, TestDatabase::kRolePassword);
+  conn.params().password = "not the password";
+  std::string login = Message([&] { conn.Open(); });
+  EXPECT_NE(login.find("ORA-01017"), std::string::npos) << login;
+  EXPECT_EQ(login.find("not the password"), std::string::npos) << login;
+
+  conn.params().database = "/nonexistent/dir/host.db";
+  EXPECT_NE(Message([&] { conn.Open(); }).find("cannot open database"), std::string::npos);
+}
+
+TEST(SessionServices, UserClockAndSequences) {
+  TestSession s;
+  EXPECT_EQ(session::RetUsuario(), "TESTE");
+  EXPECT_NEAR(session::RetDataServidor(), text::Now(), 5.0 / 86400);
+  double first = session::RetSequence("  KORAX_FIN.SQ_REMESSA ");
+  EXPECT_EQ(session::RetSequence("KORAX_FIN.SQ_REMESSA"), first + 1);
+  EXPECT_EQ(Message([] { session::RetSequence("  KORAX_FIN.SQ_NADA  "); }), "Sequence KORAX_FIN.SQ_NADA não existe!");
+}
+
+TEST(SessionServices, RetValorCampoReadsTheFirstRowOrNothing) {
+  TestSession s;
+  s.conn().ExecuteScript(
+      "CREATE TABLE KORAX.TESTE_VALOR ( CHAVE NUMBER(4), ORDEM NUMBER(4), NOME VARCHAR2(20), VALOR NUMBER(15,2) );"
+      "INSERT INTO KORAX.TESTE_VALOR VALUES (1, 1, 'primeiro', 1.5);"
+      "INSERT INTO KORAX.TESTE_VALOR VALUES (1, 2, 'segundo', NULL);"
+      "INSERT INTO KORAX.TESTE_VALOR VALUES (2, 3, 'outra chave', 7);");
+  using db::Value;
+  EXPECT_EQ(session::RetValorCampo("KORAX.TESTE_VALOR", "NOME", "CHAVE", Value::Integer(1)), "primeiro");
+  EXPECT_EQ(session::RetValorCampo("KORAX.TESTE_VALOR", "VALOR", "CHAVE", Value::Integer(1)), "1,5");
+  EXPECT_EQ(session::RetValorCampo("KORAX.TESTE_VALOR", "NOME", "CHAVE", Value::Integer(9)), std::nullopt);
+  // a null value is an empty text, not "no row"
+  EXPECT_EQ(session::RetValorCampo("KORAX.TESTE_VALOR", "VALOR", "CHAVE", Value::Integer(1), "ORDEM = 2"), "");
+  // the condition is wrapped: without the parentheses the OR would reach key 2
+  EXPECT_EQ(session::RetValorCampo("KORAX.TESTE_VALOR", "NOME", "CHAVE", Value::Integer(1), "ORDEM = 2 OR ORDEM = 3"),
+            "segundo");
+  EXPECT_EQ(session::RetValorCampo("KORAX.TESTE_VALOR", "NOME", "NOME", Value::Text("outra chave")), "outra chave");
+}
+
+TEST(SessionServices, ClausulaInFillsTheColumnOfTheValueType) {
+  TestSession s;
+  using K = ClausulaValue::Kind;
+  session::LimpaClausulaIn(99);
+  session::InsereClausulaIn(99, {K::Integer, db::Value::Integer(42)});
+  session::InsereClausulaIn(99, {K::Currency, db::Value::Float(10.25)});
+  session::InsereClausulaIn(99, {K::Date, db::Value::DateTime(text::EncodeDate(2026, 12, 15))});
+  session::InsereClausulaIn(99, {K::AnsiString, db::Value::Text("abc")});
+  session::InsereClausulaIn(7, {K::Integer, db::Value::Integer(1)});
+
+  db::Query q(s.conn(), "SELECT NUMERO, DATA, CARACTER FROM KORAX.CLAUSULA_IN WHERE CHAVE = 99 ORDER BY ROWID");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 4u);
+  EXPECT_EQ(q.FieldByName("NUMERO").AsFloat(), 42);
+  q.Next();
+  EXPECT_EQ(q.FieldByName("NUMERO").AsFloat(), 10.25);
+  q.Next();
+  EXPECT_EQ(q.FieldByName("DATA").AsString(), "15/12/2026");
+  q.Next();
+  EXPECT_EQ(q.FieldByName("CARACTER").AsString(), "abc");
+
+  for (K refused : {K::Boolean, K::Int64, K::ShortInt, K::Word, K::LongWord, K::OleStr, K::Null, K::Empty}) {
+    EXPECT_EQ(Message([&] { session::InsereClausulaIn(99, {refused, db::Value::Integer(1)}); }),
+              "Tipo de dado inválido!");
+  }
+  session::LimpaClausulaIn(99);
+  db::Query left(s.conn(), "SELECT CHAVE FROM KORAX.CLAUSULA_IN");
+  left.Open();
+  ASSERT_EQ(left.RecordCount(), 1u);  // only the other key's row
+  EXPECT_EQ(left.FieldByName("CHAVE").AsInteger(), 7);
+}
+
+TEST(SessionServices, LogoIsTheCompanyBitmapOrNothing) {
+  TestSession s(true);
+  auto logo = session::RetLogotipoEmpresa();
+  ASSERT_TRUE(logo.has_value());
+  EXPECT_EQ(logo->substr(0, 2), "BM");
+
+  db::Query garbage(s.conn(), "UPDATE KORAX_FIS.EMPRESA SET LOGOTIPO = HEXTORAW('00FF') WHERE CODIGO_EMPRESA = 1");
+  garbage.ExecSQL();
+  EXPECT_EQ(session::RetLogotipoEmpresa(), std::nullopt);
+
+  db::Query other(s.conn(), "BEGIN KORAX.PKG_KORAX.SET_EMPRESA(99); END;");
+  other.ExecSQL();
+  EXPECT_EQ(session::RetLogotipoEmpresa(), std::nullopt);
+}
+
+TEST(SessionServices, SubstituiTextoNeverRescansReplacements) {
+  struct Case {
+    const char *text, *sub, *repl, *expected;
+  } cases[] = {
+      {"1.234,56", ".", "", "1234,56"},
+      {"1.234.567,89", ".", "", "1234567,89"},
+      {"aaa", "a", "aa", "aaaaaa"},
+      {"abcabc", "bc", "", "aa"},
+      {"sem", "x", "y", "sem"},
+      {"", ".", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(session::SubstituiTexto(c.text, c.sub, c.repl), c.expected) << c.text;
+}
+
+}  // namespace
+}  // namespace cobranca
