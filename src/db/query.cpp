@@ -113,13 +113,13 @@ void Query::SetSQL(std::string sql) {
   std::vector<Param> old = std::move(params_);
   sql_ = std::move(sql);
   params_.clear();
-  std::vector<std::string> names;
+  std::shared_ptr<const Translation> tr;
   try {
-    names = ParameterNames(Tokenize(sql_));
+    tr = conn_.Translate(sql_);  // cached by text, so a repeated statement is parsed once
   } catch (const DatabaseError&) {
-    // malformed text: Open or ExecSQL reports it
+    return;  // malformed text: Open or ExecSQL reports it
   }
-  for (const std::string& name : names) {
+  for (const std::string& name : tr->params) {
     params_.emplace_back(name);
     for (const Param& p : old)
       if (p.name() == name) params_.back().Set(p.value());

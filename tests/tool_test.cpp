@@ -1,0 +1,129 @@
+// The host stand-in program, run as support staff and the demo script run it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "session/settings.h"
+
+namespace cobranca {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status;
+  std::string out;  // stdout and stderr together
+};
+
+RunResult RunTool(const std::string& args) {
+  std::string cmd = std::string(COBRANCA_TOOL_PATH) + " " + args + " 2>&1";
+  RunResult r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("cobranca_tool_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    db_ = (dir_ / "demo.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  std::string db_;
+};
+
+TEST_F(ToolTest, DemoDatabaseRunsTheMainJobAndKeepsItsSecretsPrivate) {
+  RunResult created = RunTool("db demo --db " + db_);
+  ASSERT_EQ(created.status, 0) << created.out;
+  std::string conf = session::Settings::FileBeside(db_);
+  struct stat st {};
+  ASSERT_EQ(::stat(conf.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  auto settings = session::Settings::ReadFile(conf);
+  EXPECT_EQ(settings["role_password"].size(), 29u);
+
+  RunResult job = RunTool("run --db " + db_);
+  ASSERT_EQ(job.status, 0) << job.out;
+  EXPECT_NE(job.out.find("45723174000110"), std::string::npos) << job.out;
+  EXPECT_EQ(job.out.find(settings["password"]), std::string::npos);
+
+  EXPECT_NE(RunTool("db demo --db " + db_).status, 0);  // never replaced silently
+  EXPECT_EQ(RunTool("db demo --force --db " + db_).status, 0);
+}
+
+TEST_F(ToolTest, SqlPrintsRowsAndNeedsWriteForChanges) {
+  ASSERT_EQ(RunTool("db demo --db " + db_).status, 0);
+  RunResult csv = RunTool("sql --db " + db_ + " --format csv \"SELECT CODIGO_BANCO, NOME FROM KORAX_FIN.BANCO "
+                                          "WHERE CODIGO_BANCO = 237\"");
+  ASSERT_EQ(csv.status, 0) << csv.out;
+  EXPECT_EQ(csv.out, "CODIGO_BANCO,NOME\n237,BANCO BRADESCO S.A.\n");
+
+  RunResult json = RunTool("sql --db " + db_ + " --format json \"SELECT 1 UM, 'a\\\"b' T, NULL N FROM DUAL\"");
+  EXPECT_EQ(json.out, "[\n  {\"UM\": 1, \"T\": \"a\\\"b\", \"N\": null}\n]\n");
+
+  std::string update = "\"UPDATE KORAX_FIN.BANCO SET NOME = 'X' WHERE CODIGO_BANCO = 237\"";
+  RunResult refused = RunTool("sql --db " + db_ + " " + update);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.out.find("--write"), std::string::npos);
+  RunResult written = RunTool("sql --db " + db_ + " --write " + update);
+  EXPECT_EQ(written.status, 0) << written.out;
+  EXPECT_NE(written.out.find("1 row(s) affected"), std::string::npos);
+}
+
+TEST_F(ToolTest, ErrorsAreOneLineAndNonZero) {
+  struct Case {
+    std::string args;
+    std::string expected;
+  } cases[] = {
+      {"run --db " + db_, "database file not found"},
+      {"sql --db " + db_ + " \"SELECT 1 FROM DUAL\"", "database file not found"},
+      {"frobnicate", ""},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunTool(c.args);
+    EXPECT_NE(r.status, 0) << c.args;
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+  }
+  ASSERT_EQ(RunTool("db init --db " + db_).status, 0);
+  RunResult bad_sql = RunTool("sql --db " + db_ + " \"SELECT * FROM KORAX_FIN.NADA\"");
+  EXPECT_NE(bad_sql.status, 0);
+  EXPECT_EQ(bad_sql.out.rfind("cobranca: ", 0), 0u) << bad_sql.out;
+  EXPECT_EQ(std::count(bad_sql.out.begin(), bad_sql.out.end(), '\n'), 1) << bad_sql.out;
+
+  auto settings = session::Settings::ReadFile(session::Settings::FileBeside(db_));
+  settings["password"] = "wrong-password";
+  session::Settings::WriteFile(session::Settings::FileBeside(db_), settings);
+  RunResult denied = RunTool("run --db " + db_);
+  EXPECT_NE(denied.status, 0);
+  EXPECT_NE(denied.out.find("ORA-01017"), std::string::npos) << denied.out;
+  EXPECT_EQ(denied.out.find("wrong-password"), std::string::npos) << denied.out;
+}
+
+TEST_F(ToolTest, EveryVerbHasHelp) {
+  for (const char* verb : {"", "db", "db init", "db demo", "run", "layouts", "sql"}) {
+    RunResult r = RunTool(std::string(verb) + " --help");
+    EXPECT_EQ(r.status, 0) << verb;
+    EXPECT_NE(r.out.find("--help"), std::string::npos) << verb;
+  }
+  EXPECT_EQ(RunTool("layouts").status, 0);
+}
+
+}  // namespace
+}  // namespace cobranca
