@@ -29,6 +29,7 @@ RoutineRegistry& MutableHostRoutines() {
   static RoutineRegistry registry = [] {
     RoutineRegistry r;
     host::RegisterKoraxRoutines(r);
+    host::RegisterRemessaRoutines(r);
     return r;
   }();
   return registry;

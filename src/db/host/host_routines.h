@@ -8,4 +8,8 @@ namespace cobranca::db::host {
 // KORAX: session settings, company, permissions, SO_NUMERO, replication mode.
 void RegisterKoraxRoutines(RoutineRegistry& r);
 
+// KORAX_FIN remittance routines: title numbers by bank, instruction code mapping,
+// open amounts and the batch's instruction checks.
+void RegisterRemessaRoutines(RoutineRegistry& r);
+
 }  // namespace cobranca::db::host

@@ -1,0 +1,7 @@
+#include "db/host/host_routines.h"
+
+namespace cobranca::db::host {
+
+void RegisterRemessaRoutines(RoutineRegistry&) {}
+
+}  // namespace cobranca::db::host
