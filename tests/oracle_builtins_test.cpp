@@ -30,8 +30,8 @@ Value Call(const std::string& name, const std::vector<Value>& args) {
 }
 
 std::string Show(const Value& v) {
-  char num[40];
-  std::snprintf(num, sizeof num, "%.17g", v.AsFloat());
+  char num[40] = "";
+  if (v.IsNumeric()) std::snprintf(num, sizeof num, "%.17g", v.AsFloat());
   switch (v.type()) {
     case DataType::Null: return "null";
     case DataType::Integer: return "integer " + std::to_string(v.AsInteger());

@@ -155,6 +155,15 @@ class Rewriter {
       EmitSymbol(")");
       return i + 1;
     }
+    if (alone && tok.IsWord("ROWNUM")) {  // in a select list: the row's number in production order
+      Emit("ROW_NUMBER");
+      EmitSymbol("(");
+      EmitSymbol(")");
+      Emit("OVER");
+      EmitSymbol("(");
+      EmitSymbol(")");
+      return i + 1;
+    }
     if (tok.IsWord("MINUS")) {
       Emit("EXCEPT");
       return i + 1;
@@ -180,6 +189,12 @@ Translation TranslateSql(const std::vector<Token>& sig, size_t begin, size_t end
   tr.sql = Rewriter(sig, routines).Run(begin, end);
   std::vector<Token> sub(sig.begin() + static_cast<long>(begin), sig.begin() + static_cast<long>(end));
   tr.params = ParameterNames(sub);
+  return tr;
+}
+
+Translation Of(StatementKind kind) {
+  Translation tr;
+  tr.kind = kind;
   return tr;
 }
 
@@ -222,7 +237,7 @@ Translation TranslateBlock(const std::vector<Token>& sig, size_t begin, size_t e
 Translation TranslateOne(const std::vector<Token>& sig, size_t begin, size_t end, const RoutineRegistry& routines,
                          bool in_block) {
   while (end > begin && sig[end - 1].IsSymbol(";")) --end;
-  if (begin >= end) return Translation{StatementKind::Nothing};
+  if (begin >= end) return Of(StatementKind::Nothing);
   const Token& first = sig[begin];
   auto word = [&](size_t k, std::string_view w) { return begin + k < end && sig[begin + k].IsWord(w); };
 
@@ -231,9 +246,9 @@ Translation TranslateOne(const std::vector<Token>& sig, size_t begin, size_t end
       throw DatabaseError("PLS-00103: nested blocks and declarations are not supported by the stand-in database");
     return TranslateBlock(sig, begin, end, routines);
   }
-  if (word(0, "COMMIT")) return Translation{StatementKind::Commit};
-  if (word(0, "ROLLBACK")) return Translation{StatementKind::Rollback};
-  if (word(0, "NULL") && end == begin + 1) return Translation{StatementKind::Nothing};
+  if (word(0, "COMMIT")) return Of(StatementKind::Commit);
+  if (word(0, "ROLLBACK")) return Of(StatementKind::Rollback);
+  if (word(0, "NULL") && end == begin + 1) return Of(StatementKind::Nothing);
   if (word(0, "SET") && word(1, "ROLE")) {
     Translation tr;
     tr.kind = StatementKind::SetRole;

@@ -29,8 +29,10 @@ double ParseDate(std::string_view s, std::string_view picture);
 
 [[noreturn]] void InvalidNumber() { Fail("ORA-01722: invalid number"); }
 
+// Oracle keeps no empty text or empty RAW: both are null.
 bool IsNull(const Value& v) {
-  return v.IsNull() || (v.type() == DataType::Text && v.AsString().empty());
+  return v.IsNull() ||
+         ((v.type() == DataType::Text || v.type() == DataType::Blob) && v.AsString().empty());
 }
 
 bool AnyNull(const Value* args, int argc) {
@@ -67,17 +69,23 @@ bool TryParseNumber(std::string_view s, double& out) {
   return text::TryTextToFloat(s, out, kSqlNumbers);
 }
 
+// SQLite can hold infinities; Oracle NUMBER cannot.
+double Finite(double v) {
+  if (!std::isfinite(v)) Fail("ORA-01426: numeric overflow");
+  return v;
+}
+
 double NumberArg(const Value& v) {
   switch (v.type()) {
     case DataType::Text: {
       double d;
       if (!TryParseNumber(v.AsString(), d)) InvalidNumber();
-      return d;
+      return Finite(d);
     }
     case DataType::Blob:
       Fail("ORA-00932: inconsistent datatypes: expected NUMBER got BINARY");
     default:
-      return v.AsFloat();
+      return Finite(v.AsFloat());
   }
 }
 
@@ -104,7 +112,7 @@ std::string TextOf(const Value& v) {
   switch (v.type()) {
     case DataType::Null: return "";
     case DataType::Integer: return std::to_string(v.AsInteger());
-    case DataType::Float: return text::DecimalText(v.AsFloat());
+    case DataType::Float: return text::DecimalText(Finite(v.AsFloat()));
     case DataType::DateTime: return FormatDate(v.AsFloat(), "DD/MM/YYYY");
     case DataType::Text: return v.AsString();
     case DataType::Blob: return HexOf(v.AsBlob());
@@ -998,6 +1006,7 @@ Value Replace(const Value* a, int argc) {
   const std::string s = TextOf(a[0]);
   if (IsNull(a[1])) return TextResult(s);
   const std::string search = TextOf(a[1]);
+  if (search.empty()) return TextResult(s);
   const std::string repl = argc > 2 ? TextOf(a[2]) : "";
   std::string out;
   size_t from = 0;

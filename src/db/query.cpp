@@ -108,6 +108,17 @@ std::string Field::AsString() const {
   }
 }
 
+std::string Field::DisplayText() const {
+  const Value& v = value();
+  if (display_format_.empty() || v.IsNull() || !v.IsNumeric() || v.type() == DataType::DateTime) return AsString();
+  // numeric patterns: the digits after '.' are the decimals, a ',' asks for grouping
+  size_t dot = display_format_.find('.');
+  int decimals = dot == std::string::npos ? 0 : static_cast<int>(display_format_.size() - dot - 1);
+  text::FormatSettings fs = text::DefaultFormatSettings();
+  if (display_format_.find(',') == std::string::npos) fs.thousand_separator = '\0';
+  return text::FloatToText(v.AsFloat(), decimals, fs);
+}
+
 void Query::SetSQL(std::string sql) {
   Close();
   std::vector<Param> old = std::move(params_);

@@ -46,11 +46,18 @@ class Field {
   // Text as the library shows values: numbers with the decimal comma, dates dd/mm/yyyy.
   std::string AsString() const;
 
+  // A display pattern such as "###,###,##0.00" changes how the value renders
+  // (DisplayText), never the value itself.
+  void set_display_format(std::string pattern) { display_format_ = std::move(pattern); }
+  const std::string& display_format() const { return display_format_; }
+  std::string DisplayText() const;
+
  private:
   const Query* query_;
   size_t index_;
   std::string name_;
   DataType declared_;
+  std::string display_format_;
 };
 
 class Query {

@@ -328,7 +328,8 @@ bool TryTextToDate(std::string_view text, double& out, const FormatSettings& fs)
     }
     // Fields written without separators ("ddmmyyyy") have fixed widths.
     const int width = el.field == 'Y' && el.count > 2 ? 4 : 2;
-    const bool packed = e + 1 < elements.size() && elements[e + 1].field != 0;
+    const bool packed = (e + 1 < elements.size() && elements[e + 1].field != 0) ||
+                        (e > 0 && elements[e - 1].field != 0);
     int v, digits;
     if (!ReadNumber(text, pos, width, packed ? width : 0, v, digits)) return false;
     if (el.field == 'D') day = v;
