@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -123,6 +124,8 @@ TEST(OracleBuiltinNulls, EmptyTextIsNull) {
       {"REPLACE", {T("abc"), T("abc")}, N()},
       {"ROUND", {F(1.5), N()}, N()},
       {"ADD_MONTHS", {N(), I(1)}, N()},
+      {"LENGTH", {Value::Blob("")}, N()},  // nor is there an empty RAW
+      {"REPLACE", {T("abc"), Value::Blob("")}, T("abc")},
   });
 }
 
@@ -484,6 +487,8 @@ TEST(OracleBuiltinErrors, OracleMessages) {
       {"ADD_MONTHS", {D(9999, 12, 1), I(1)}, "ORA-01841"},
       {"INSTR", {T("abc"), T("b"), I(1), I(0)}, "ORA-01428"},
       {"HEXTORAW", {T("XY")}, "ORA-01465"},
+      {"ROUND", {F(HUGE_VAL), I(2)}, "ORA-01426"},
+      {"TO_CHAR", {F(-HUGE_VAL)}, "ORA-01426"},
   });
 }
 

@@ -47,6 +47,8 @@ void Connection::OpenFile(const std::string& database, bool create) {
   db_ = db;
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
+  // sorts and materialised subqueries (window functions, CTEs) stay in memory
+  sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
   session_ = SessionState{};
   RegisterSqliteFunctions(*this);
 }

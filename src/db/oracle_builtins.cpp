@@ -22,6 +22,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // Arguments and results
 
+// Date pictures, defined further down.
 std::string FormatDate(double dt, std::string_view picture);
 double ParseDate(std::string_view s, std::string_view picture);
 
@@ -226,7 +227,7 @@ const DateElementName kDateElements[] = {
     {"FM", DateField::kFillMode},     {"FX", DateField::kExact},
 };
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlnum(char c) {
   return IsAsciiDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -235,14 +236,14 @@ bool IsAsciiAlnum(char c) {
 bool StartsWithNoCase(std::string_view s, size_t pos, std::string_view prefix) {
   if (s.size() - pos < prefix.size()) return false;
   for (size_t k = 0; k < prefix.size(); ++k) {
-    if (Upper(s[pos + k]) != Upper(prefix[k])) return false;
+    if (UpperAscii(s[pos + k]) != UpperAscii(prefix[k])) return false;
   }
   return true;
 }
 
 std::string AsciiUpper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = Upper(c);
+  for (char& c : out) c = UpperAscii(c);
   return out;
 }
 
