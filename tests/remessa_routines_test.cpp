@@ -135,17 +135,18 @@ TEST_F(RemessaRoutinesTest, ModulusMechanismOverItsRemainders) {
     const char* digits;
     char expected_digit;
   } cases[] = {
-      {"NUMERO_TITULO_SANTANDER", "0000000", '0'},  // sum 0
-      {"NUMERO_TITULO_SANTANDER", "0000001", '9'},  // 2 -> 11 - 2
-      {"NUMERO_TITULO_SANTANDER", "0000005", '1'},  // 10 -> 11 - 10
-      {"NUMERO_TITULO_SANTANDER", "0100000", '0'},  // 7 x 1 + ... weights 2..9 from the right
-      {"NUMERO_TITULO_HSBC", "1000000000", '0'},    // weights 2..7 repeat: the 10th digit weighs 5
+      {"NUMERO_TITULO_SANTANDER", "0000000", '0'},   // remainder 0: 11 is written 0
+      {"NUMERO_TITULO_SANTANDER", "0000001", '9'},   // 1 x 2 = 2 -> 11 - 2
+      {"NUMERO_TITULO_SANTANDER", "0000006", '0'},   // 12, remainder 1: 10 is written 0
+      {"NUMERO_TITULO_SANTANDER", "0000005", '1'},   // remainder 10 -> 1
+      {"NUMERO_TITULO_SANTANDER", "0100000", '4'},   // the sixth digit from the right weighs 7
+      {"NUMERO_TITULO_HSBC", "1000000000", '6'},     // weights 2..7 repeat: the tenth weighs 5
       {"NUMERO_TITULO_HSBC", "0000000001", '9'},
-      {"NUMERO_TITULO_SAFRA", "00000014", '1'},     // remainder 0 fixed to 1
-      {"NUMERO_TITULO_KOBOLD", "9", '2'},           // 9 x 2 = 18 counts 1 + 8 = 9 -> 10 - 9 = 1? no: 9 -> 1
+      {"NUMERO_TITULO_SAFRA", "00000014", '1'},      // remainder 0 fixed to 1
+      {"NUMERO_TITULO_KOBOLD", "9", '1'},            // modulus 10: 9 x 2 = 18 counts 1 + 8
+      {"NUMERO_TITULO_KOBOLD", "19", '0'},           // 9 + 1 = 10, remainder 0: 10 is written 0
+      {"NUMERO_TITULO_KOBOLD", "55", '4'},           // 5 x 2 = 10 counts 1, + 5 = 6 -> 10 - 6
   };
-  // The modulus-10 row above is checked separately: 9 x 2 = 18 -> 1 + 8 = 9 -> 10 - 9 = 1.
-  cases[7].expected_digit = '1';
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.routine) + " " + c.digits);
     std::string r = Call(Fn(c.routine, 1), {T(c.digits)});
@@ -189,10 +190,10 @@ TEST_F(RemessaRoutinesTest, NumbersARuleCannotTakeAreRefused) {
       {"NUMERO_TITULO_ITAU", {kNull, T("12345"), T("110"), T("1")}, "NUMERO_TITULO_ITAU: agência ausente"},
       {"NUMERO_TITULO_SANTANDER", {T("1234567890123")}, "NUMERO_TITULO_SANTANDER: número '1234567890123' excede 12 dígitos"},
       {"NUMERO_TITULO_SICREDI", {T("01-5"), T("02"), T("00623"), T("07200004")},
-       "NUMERO_TITULO_SICREDI: agência '01-5' inválido"},
-      {"NUMERO_TITULO_BANCO_CEF", {T("XX"), T("1")}, "NUMERO_TITULO_BANCO_CEF: modalidade 'XX' inválido"},
+       "NUMERO_TITULO_SICREDI: agência '01-5' inválida"},
+      {"NUMERO_TITULO_BANCO_CEF", {T("XX"), T("1")}, "NUMERO_TITULO_BANCO_CEF: modalidade 'XX' inválida"},
       {"NUMERO_TITULO_BRASIL", {T("1"), N(5)}, "NUMERO_TITULO_BRASIL: convênio de '5' dígitos não suportado"},
-      {"NUMERO_TITULO_BRASIL", {T("1"), kNull}, "NUMERO_TITULO_BRASIL: convênio de '' dígitos não suportado"},
+      {"NUMERO_TITULO_BRASIL", {T("1"), kNull}, "NUMERO_TITULO_BRASIL: tamanho do convênio ausente"},
       {"NUMERO_TITULO_BRASIL", {T("123456789012"), N(6)}, "NUMERO_TITULO_BRASIL: número '123456789012' excede 11 dígitos"},
       {"NUMERO_TITULO_KOBOLD", {T("0057A")}, "NUMERO_TITULO_KOBOLD: número '0057A' inválido"},
   };
@@ -210,9 +211,9 @@ TEST(RemessaRoutinesDemoTest, TitleNumbersFromTheAccountTables) {
   database.OpenSession(conn);
   Query q(conn,
           "SELECT T.SEQUENCIAL_TITULO_RECEBER, "
-          "DECODE(T.CODIGO_BANCO, 237, KORAX_FIN.PKG_REMESSA.NUMERO_TITULO_BRADESCO(CA.CARTEIRA_IMPRESSAO, "
-          "T.NUMERO_TITULO_BANCO), 341, KORAX_FIN.PKG_REMESSA.NUMERO_TITULO_ITAU(AG.CODIGO_AGENCIA, CC.NUMERO_CONTA, "
-          "CA.CARTEIRA_IMPRESSAO, T.NUMERO_TITULO_BANCO)) NOSSO_NUMERO "
+          "CASE WHEN T.CODIGO_BANCO = 237 THEN KORAX_FIN.PKG_REMESSA.NUMERO_TITULO_BRADESCO(CA.CARTEIRA_IMPRESSAO, "
+          "T.NUMERO_TITULO_BANCO) ELSE KORAX_FIN.PKG_REMESSA.NUMERO_TITULO_ITAU(AG.CODIGO_AGENCIA, CC.NUMERO_CONTA, "
+          "CA.CARTEIRA_IMPRESSAO, T.NUMERO_TITULO_BANCO) END NOSSO_NUMERO "
           "FROM KORAX_FIN.TITULO_RECEBER T, KORAX_FIN.ESPECIE_COBRANCA EC, KORAX_FIN.CARTEIRA CA, "
           "KORAX_FIN.CONTA_CORRENTE CC, KORAX_FIN.AGENCIA AG "
           "WHERE EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA AND CA.CODIGO_CARTEIRA = EC.CODIGO_CARTEIRA "
@@ -222,8 +223,8 @@ TEST(RemessaRoutinesDemoTest, TitleNumbersFromTheAccountTables) {
   q.Open();
   std::vector<std::string> got;
   for (; !q.Eof(); q.Next()) got.push_back(q.FieldByName("NOSSO_NUMERO").value().AsString());
-  // Bradesco 09/00000000001; Itaú 0500/12345/109/00000001.
-  EXPECT_EQ(got, (std::vector<std::string>{"000000000011", "000000024", "000000015"}));
+  // Bradesco 09/00000000001 and 09/00000000002; Itaú 0500/12345/109/00000001.
+  EXPECT_EQ(got, (std::vector<std::string>{"000000000011", "00000000002P", "000000015"}));
 }
 
 TEST_F(RemessaRoutinesTest, BatchDateIsWrittenAsTheBankReadsIt) {
@@ -282,8 +283,7 @@ TEST_F(RemessaRoutinesTest, InstructionCodesMapBothWays) {
        "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (2, 237, 2, 2, 0);"
        "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (3, 237, 50, 2, 0);"
        // internal 7 has a mapping marked not to send before the one that is sent
-       "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO) VALUES (4, 237, 7, 9);"
-       "UPDATE KORAX_FIN.INSTRUCAO_BANCO SET NAO_ENVIAR = 1 WHERE ID_INSTRUCAO_BANCO = 4;"
+       "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (4, 237, 7, 9, 1);"
        "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (5, 237, 7, 19, 0);"
        // bank 341 maps internal 1 to 1 and 2 to 1: no code without remittance, the lowest wins
        "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (6, 341, 2, 1, 0);"
@@ -299,7 +299,7 @@ TEST_F(RemessaRoutinesTest, InstructionCodesMapBothWays) {
       {N(237), N(50), "REM", "2"},
       {N(237), T("7"), "REM", "19"},     // the sent mapping, not the NAO_ENVIAR one
       {N(237), N(4), "REM", "<null>"},   // no mapping
-      {N(341), N(1), "REM", "<null>"},   // bank 341 has none for... see below
+      {N(341), N(1), "REM", "1"},
       {N(237), T("02"), "RET", "50"},    // the code without remittance is preferred
       {N(237), N(1), "RET", "1"},
       {N(237), N(19), "ret", "7"},
@@ -308,7 +308,6 @@ TEST_F(RemessaRoutinesTest, InstructionCodesMapBothWays) {
       {N(237), T("AB"), "RET", "<null>"},  // not a code the bank can send
       {kNull, N(1), "REM", "<null>"},
   };
-  cases[4].expected = "1";  // bank 341 maps internal 1 to its 1
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bank.AsString() + " " + c.code.AsString() + " " + c.mode);
     EXPECT_EQ(Call(call, {c.bank, c.code, T(c.mode)}), c.expected);

@@ -74,6 +74,14 @@ void CallBuiltin(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (argc < def->min_args || (def->max_args >= 0 && argc > def->max_args))
       throw DatabaseError(std::string("ORA-00909: invalid number of arguments (") + def->name + ")");
+    // built-ins run several times per row: keep their arguments off the heap
+    constexpr int kInline = 8;
+    if (argc <= kInline) {
+      Value args[kInline];
+      for (int i = 0; i < argc; ++i) args[i] = FromSqlite(argv[i]);
+      SetResult(ctx, def->fn(args, argc));
+      return;
+    }
     std::vector<Value> args = Args(argc, argv);
     SetResult(ctx, def->fn(args.data(), argc));
   });

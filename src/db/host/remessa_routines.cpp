@@ -137,6 +137,15 @@ struct TitleNumberRule {
   std::vector<const CheckDigitRule*> digits;    // each over the parts and the digits before it
 };
 
+// The messages agree with the label's gender.
+const char* Invalid(std::string_view label) {
+  static constexpr std::string_view kFeminine[] = {"agência", "carteira", "conta", "cooperativa",
+                                                   "identificação da empresa", "modalidade"};
+  for (std::string_view f : kFeminine)
+    if (label == f) return "inválida";
+  return "inválido";
+}
+
 [[noreturn]] void Refuse(std::string_view routine, const std::string& message) {
   throw DatabaseError(std::string(routine) + ": " + message);
 }
@@ -146,7 +155,7 @@ struct TitleNumberRule {
 std::string FieldDigits(std::string_view routine, const Arg& arg, std::string text) {
   std::string shown = text;
   if (arg.adapt) text = arg.adapt(std::move(text));
-  if (!AllDigits(text)) Refuse(routine, std::string(arg.label) + " '" + shown + "' inválido");
+  if (!AllDigits(text)) Refuse(routine, std::string(arg.label) + " '" + shown + "' " + Invalid(arg.label));
   size_t max = static_cast<size_t>(std::max(arg.width, arg.max_width));
   size_t first = text.find_first_not_of('0');
   size_t significant = first == std::string::npos ? 0 : text.size() - first;
@@ -271,6 +280,7 @@ const std::vector<TitleNumberRule>& TitleNumberRules() {
 Value NumeroTituloBrasil(std::span<const Value> a) {
   const char* routine = "NUMERO_TITULO_BRASIL";
   if (Text(a[0]).empty()) return Value();
+  if (Text(a[1]).empty()) Refuse(routine, "tamanho do convênio ausente");
   std::optional<int64_t> length = WholeNumber(a[1]);
   if (length == 7) return Value::Text(FieldDigits(routine, {"número", Role::kNumber, 17}, Text(a[0])));
   if (length == 4 || length == 6) {
