@@ -111,6 +111,9 @@ TEST_F(PluginTest, ExportsReportFailuresWithoutCrashingTheHost) {
   EXPECT_EQ(msg.find("Segredo"), std::string::npos) << msg;
 
   sync_(nullptr, nullptr, nullptr);  // no text at all
+  ASSERT_NE(last_error_(), nullptr);
+  EXPECT_NE(std::string(last_error_()).find("SERVER NAME"), std::string::npos) << last_error_();
+  sync_(nullptr, nullptr, "garbage without equals signs\r\n\r\n");
   EXPECT_NE(last_error_(), nullptr);
 
   std::string good = "server name=" + database_.uri() + "\nUSER NAME=TESTE\nPASSWORD=" +

@@ -45,7 +45,47 @@ class RemessaRoutinesTest : public ::testing::Test {
     return "";
   }
 
-  void Exec(const std::string& script) { conn_.ExecuteScript(script); }
+  // Runs an INSERT with the values bound to :V1, :V2, ... in order.
+  void Insert(const std::string& table, const std::string& columns, const std::vector<Value>& values) {
+    std::string names;
+    for (size_t i = 0; i < values.size(); ++i) names += (i ? ", :V" : ":V") + std::to_string(i + 1);
+    Query q(conn_, "INSERT INTO KORAX_FIN." + table + " (" + columns + ") VALUES (" + names + ")");
+    for (size_t i = 0; i < values.size(); ++i) q.ParamByName("V" + std::to_string(i + 1)).Set(values[i]);
+    q.ExecSQL();
+  }
+
+  void Code(int code, int gera_remessa, const Value& campo) {
+    Insert("INSTRUCAO_COBRANCA", "CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA, CAMPO_MODIFICACAO",
+           {N(code), T("INSTRUCAO"), N(gera_remessa), campo});
+  }
+  void Mapping(int id, int bank, int internal, int bank_code, int nao_enviar) {
+    Insert("INSTRUCAO_BANCO",
+           "ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR",
+           {N(id), N(bank), N(internal), N(bank_code), N(nao_enviar)});
+  }
+  void Title(int key, const char* number, const Value& value) {
+    Insert("TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, VALOR",
+           {N(key), N(1), T(number), value});
+  }
+  void Receipt(int key, int title, double value) {
+    Insert("RECEBIMENTO_TITULO", "SEQUENCIAL_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, VALOR",
+           {N(key), N(title), Value::Float(value)});
+  }
+  void Bank(int bank, const Value& layout) {
+    Insert("BANCO", "CODIGO_BANCO, NOME, LAYOUT_ARQUIVO_REMESSA", {N(bank), T("BANCO"), layout});
+  }
+  // A batch of a bank, sent on the given day of December 2026 (0: not sent).
+  void Batch(int key, int bank, int sent_day) {
+    Insert("REMESSA", "SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, DATA, NUMERO_REMESSA, DATA_ENVIO",
+           {N(key), N(1), N(bank), Value::DateTime(text::EncodeDate(2026, 12, 1)), N(key),
+            sent_day ? Value::DateTime(text::EncodeDate(2026, 12, sent_day)) : kNull});
+  }
+  void Instruction(int key, int title, int code, int batch, const char* approval, const char* complement) {
+    Insert("INSTRUCAO_TITULO",
+           "SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_REMESSA, "
+           "SITUACAO_APROVACAO, COMPLEMENTO",
+           {N(key), N(title), N(code), N(batch), approval ? T(approval) : kNull, complement ? T(complement) : kNull});
+  }
 
   testing::TestDatabase database_;
   db::Connection conn_;
@@ -188,13 +228,15 @@ TEST_F(RemessaRoutinesTest, NumbersARuleCannotTakeAreRefused) {
       {"NUMERO_TITULO_ITAU", {T("0057"), T("123456"), T("110"), T("1")},
        "NUMERO_TITULO_ITAU: conta '123456' excede 5 dígitos"},
       {"NUMERO_TITULO_ITAU", {kNull, T("12345"), T("110"), T("1")}, "NUMERO_TITULO_ITAU: agência ausente"},
-      {"NUMERO_TITULO_SANTANDER", {T("1234567890123")}, "NUMERO_TITULO_SANTANDER: número '1234567890123' excede 12 dígitos"},
+      {"NUMERO_TITULO_SANTANDER", {T("1234567890123")},
+       "NUMERO_TITULO_SANTANDER: número '1234567890123' excede 12 dígitos"},
       {"NUMERO_TITULO_SICREDI", {T("01-5"), T("02"), T("00623"), T("07200004")},
        "NUMERO_TITULO_SICREDI: agência '01-5' inválida"},
       {"NUMERO_TITULO_BANCO_CEF", {T("XX"), T("1")}, "NUMERO_TITULO_BANCO_CEF: modalidade 'XX' inválida"},
       {"NUMERO_TITULO_BRASIL", {T("1"), N(5)}, "NUMERO_TITULO_BRASIL: convênio de '5' dígitos não suportado"},
       {"NUMERO_TITULO_BRASIL", {T("1"), kNull}, "NUMERO_TITULO_BRASIL: tamanho do convênio ausente"},
-      {"NUMERO_TITULO_BRASIL", {T("123456789012"), N(6)}, "NUMERO_TITULO_BRASIL: número '123456789012' excede 11 dígitos"},
+      {"NUMERO_TITULO_BRASIL", {T("123456789012"), N(6)},
+       "NUMERO_TITULO_BRASIL: número '123456789012' excede 11 dígitos"},
       {"NUMERO_TITULO_KOBOLD", {T("0057A")}, "NUMERO_TITULO_KOBOLD: número '0057A' inválido"},
   };
   for (const TitleCase& c : cases) {
@@ -228,9 +270,9 @@ TEST(RemessaRoutinesDemoTest, TitleNumbersFromTheAccountTables) {
 }
 
 TEST_F(RemessaRoutinesTest, BatchDateIsWrittenAsTheBankReadsIt) {
-  Exec("INSERT INTO KORAX_FIN.BANCO (CODIGO_BANCO, NOME, LAYOUT_ARQUIVO_REMESSA) VALUES (237, 'BRADESCO', 'CNAB400');"
-       "INSERT INTO KORAX_FIN.BANCO (CODIGO_BANCO, NOME, LAYOUT_ARQUIVO_REMESSA) VALUES (104, 'CAIXA', 'CNAB240');"
-       "INSERT INTO KORAX_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (748, 'SICREDI');");
+  Bank(237, T("CNAB400"));
+  Bank(104, T("CNAB240"));
+  Bank(748, kNull);
   const Value date = Value::DateTime(text::EncodeDate(2026, 12, 5) + 0.75);  // the time is ignored
   struct Case {
     Value bank;
@@ -274,20 +316,18 @@ TEST_F(RemessaRoutinesTest, BeneficiaryCodeIsFormattedForTheBank) {
 }
 
 TEST_F(RemessaRoutinesTest, InstructionCodesMapBothWays) {
-  Exec("INSERT INTO KORAX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA) VALUES (1, 'ENTRADA', 1);"
-       "INSERT INTO KORAX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA) VALUES (2, 'BAIXA', 1);"
-       "INSERT INTO KORAX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA) VALUES (7, 'PROTESTO', 1);"
-       "INSERT INTO KORAX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA) VALUES (50, 'ENTRADA CONFIRMADA', 0);"
-       // bank 237: internal 1 -> 01, 2 -> 02; the bank's 02 also reports entry confirmed (50)
-       "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (1, 237, 1, 1, 0);"
-       "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (2, 237, 2, 2, 0);"
-       "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (3, 237, 50, 2, 0);"
-       // internal 7 has a mapping marked not to send before the one that is sent
-       "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (4, 237, 7, 9, 1);"
-       "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (5, 237, 7, 19, 0);"
-       // bank 341 maps internal 1 to 1 and 2 to 1: no code without remittance, the lowest wins
-       "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (6, 341, 2, 1, 0);"
-       "INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (7, 341, 1, 1, 0);");
+  for (int code : {1, 2, 7}) Code(code, 1, kNull);
+  Code(50, 0, kNull);  // an occurrence the bank reports, never sent
+  // bank 237: internal 1 -> 01, 2 -> 02; the bank's 02 also reports entry confirmed (50)
+  Mapping(1, 237, 1, 1, 0);
+  Mapping(2, 237, 2, 2, 0);
+  Mapping(3, 237, 50, 2, 0);
+  // internal 7: a mapping marked not to send comes before the one that is sent
+  Mapping(4, 237, 7, 9, 1);
+  Mapping(5, 237, 7, 19, 0);
+  // bank 341 maps internal 2 and 1 to its 1, both sent: the lower internal code wins
+  Mapping(6, 341, 2, 1, 0);
+  Mapping(7, 341, 1, 1, 0);
   const std::string call = "KORAX_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA(:A, :B, :C)";
   struct Case {
     Value bank;
@@ -317,19 +357,22 @@ TEST_F(RemessaRoutinesTest, InstructionCodesMapBothWays) {
 }
 
 TEST_F(RemessaRoutinesTest, OpenAmountIsValueLessReceipts) {
-  Exec("INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, VALOR, ABATIMENTO) VALUES (1, 1, 'A-01', 1500, 100);"
-       "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, VALOR) VALUES (2, 1, 'B-01', 100);"
-       "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, VALOR) VALUES (3, 1, 'C-01', 249.9);"
-       "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, VALOR) VALUES (4, 1, 'D-01', 0.3);"
-       "INSERT INTO KORAX_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, VALOR) VALUES (1, 1, 200.1);"
-       "INSERT INTO KORAX_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, VALOR) VALUES (2, 1, 99.9);"
-       "INSERT INTO KORAX_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, VALOR) VALUES (3, 2, 150);"
-       "INSERT INTO KORAX_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, VALOR) VALUES (4, 4, 0.1);");
+  Title(1, "A-01", N(1500));
+  Insert("TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, VALOR, ABATIMENTO",
+         {N(5), N(1), T("E-01"), N(500), N(100)});
+  Title(2, "B-01", N(100));
+  Title(3, "C-01", Value::Float(249.9));
+  Title(4, "D-01", Value::Float(0.3));
+  Receipt(1, 1, 200.1);
+  Receipt(2, 1, 99.9);
+  Receipt(3, 2, 150);
+  Receipt(4, 4, 0.1);
   struct Case {
     Value title;
     const char* expected;
   } cases[] = {
-      {N(1), "1200"},      // two receipts; the rebate is not deducted
+      {N(1), "1200"},      // two receipts
+      {N(5), "500"},       // the rebate is not deducted
       {N(2), "0"},         // received beyond the value
       {N(3), "249.9"},     // nothing received
       {N(4), "0.2"},       // decimal, not binary, subtraction
@@ -347,11 +390,8 @@ TEST_F(RemessaRoutinesTest, OpenAmountIsValueLessReceipts) {
 }
 
 TEST_F(RemessaRoutinesTest, InstallmentComesFromTheTitleNumber) {
-  Exec("INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO) VALUES (1, 1, 'NF1001-02');"
-       "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO) VALUES (2, 1, 'NF12/3');"
-       "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO) VALUES (3, 1, 'ABC');"
-       "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO) VALUES (4, 1, 'NF-2024');"
-       "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO) VALUES (5, 1, '7.1.12');");
+  const char* numbers[] = {"NF1001-02", "NF12/3", "ABC", "NF-2024", "7.1.12"};
+  for (int i = 0; i < 5; ++i) Title(i + 1, numbers[i], kNull);
   struct Case {
     Value title;
     const char* expected;
@@ -367,36 +407,21 @@ TEST_F(RemessaRoutinesTest, InstallmentComesFromTheTitleNumber) {
 }
 
 // Batches of bank 237: 1 sent, 2 open (the one being generated), 3 of bank 341
-// sent, 4 of bank 237 open; 5 sent after 6, both of bank 237.
+// sent, 4 of bank 237 open; 5 sent on the 5th, after 6, both of bank 237.
 class RemessaRoutinesBatchTest : public RemessaRoutinesTest {
  protected:
   void SetUp() override {
     RemessaRoutinesTest::SetUp();
-    Exec("INSERT INTO KORAX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA, CAMPO_MODIFICACAO) VALUES (1, 'ENTRADA', 1, NULL);"
-         "INSERT INTO KORAX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA, CAMPO_MODIFICACAO) VALUES (4, 'ABATIMENTO', 1, 'A');"
-         "INSERT INTO KORAX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA, CAMPO_MODIFICACAO) VALUES (6, 'VENCIMENTO', 1, 'V');"
-         "INSERT INTO KORAX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA, CAMPO_MODIFICACAO) VALUES (50, 'CONFIRMADA', 0, NULL);"
-         "INSERT INTO KORAX_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, DATA, NUMERO_REMESSA, DATA_ENVIO) VALUES (1, 1, 237, TO_DATE('01/12/2026','DD/MM/YYYY'), 1, TO_DATE('01/12/2026','DD/MM/YYYY'));"
-         "INSERT INTO KORAX_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, DATA, NUMERO_REMESSA) VALUES (2, 1, 237, TO_DATE('02/12/2026','DD/MM/YYYY'), 2);"
-         "INSERT INTO KORAX_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, DATA, NUMERO_REMESSA, DATA_ENVIO) VALUES (3, 1, 341, TO_DATE('01/12/2026','DD/MM/YYYY'), 1, TO_DATE('01/12/2026','DD/MM/YYYY'));"
-         "INSERT INTO KORAX_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, DATA, NUMERO_REMESSA) VALUES (4, 1, 237, TO_DATE('01/12/2026','DD/MM/YYYY'), 3);"
-         "INSERT INTO KORAX_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, DATA, NUMERO_REMESSA, DATA_ENVIO) VALUES (5, 1, 237, TO_DATE('03/12/2026','DD/MM/YYYY'), 4, TO_DATE('05/12/2026','DD/MM/YYYY'));"
-         "INSERT INTO KORAX_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, DATA, NUMERO_REMESSA, DATA_ENVIO) VALUES (6, 1, 237, TO_DATE('03/12/2026','DD/MM/YYYY'), 5, TO_DATE('04/12/2026','DD/MM/YYYY'));");
-  }
-
-  // An instruction: key, title, code, batch, approval, complement.
-  void Instruction(int key, int title, int code, int batch, const char* approval, const char* complement) {
-    Query q(conn_,
-            "INSERT INTO KORAX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, "
-            "CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_REMESSA, SITUACAO_APROVACAO, COMPLEMENTO) "
-            "VALUES (:K, :T, :C, :R, :S, :X)");
-    q.ParamByName("K").SetInteger(key);
-    q.ParamByName("T").SetInteger(title);
-    q.ParamByName("C").SetInteger(code);
-    q.ParamByName("R").SetInteger(batch);
-    q.ParamByName("S").Set(approval ? T(approval) : kNull);
-    q.ParamByName("X").Set(complement ? T(complement) : kNull);
-    q.ExecSQL();
+    Code(1, 1, kNull);    // entry
+    Code(4, 1, T("A"));   // rebate
+    Code(6, 1, T("V"));   // due date
+    Code(50, 0, kNull);   // reported by the bank, never sent
+    Batch(1, 237, 1);
+    Batch(2, 237, 0);
+    Batch(3, 341, 1);
+    Batch(4, 237, 0);
+    Batch(5, 237, 5);
+    Batch(6, 237, 4);
   }
 };
 

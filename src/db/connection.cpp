@@ -59,6 +59,8 @@ void Connection::OpenAsOwner(const std::string& database, bool create) {
 }
 
 void Connection::Open() {
+  // SQLite would open a private temporary database for an empty name
+  if (params_.database.empty()) throw DatabaseError("cannot open database: no database name (SERVER NAME) was given");
   OpenFile(params_.database, false);
   try {
     Authenticate();

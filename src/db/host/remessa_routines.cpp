@@ -10,6 +10,7 @@
 // remittance is worse than a refused file.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -51,7 +52,7 @@ std::optional<int64_t> WholeNumber(const Value& v) {
   if (v.type() == DataType::Integer) return v.AsInteger();
   if (v.IsNumeric()) {
     double d = v.AsFloat();
-    if (d != static_cast<double>(static_cast<int64_t>(d))) return std::nullopt;
+    if (!(std::fabs(d) < 9e18) || d != std::trunc(d)) return std::nullopt;
     return static_cast<int64_t>(d);
   }
   std::string s = Text(v);
@@ -156,11 +157,12 @@ std::string FieldDigits(std::string_view routine, const Arg& arg, std::string te
   std::string shown = text;
   if (arg.adapt) text = arg.adapt(std::move(text));
   if (!AllDigits(text)) Refuse(routine, std::string(arg.label) + " '" + shown + "' " + Invalid(arg.label));
-  size_t max = static_cast<size_t>(std::max(arg.width, arg.max_width));
+  size_t limit = static_cast<size_t>(std::max(arg.width, arg.max_width));
   size_t first = text.find_first_not_of('0');
   size_t significant = first == std::string::npos ? 0 : text.size() - first;
-  if (significant > max) Refuse(routine, std::string(arg.label) + " '" + shown + "' excede " + std::to_string(max) + " dígitos");
-  if (text.size() > max) text.erase(0, text.size() - max);
+  if (significant > limit)
+    Refuse(routine, std::string(arg.label) + " '" + shown + "' excede " + std::to_string(limit) + " dígitos");
+  if (text.size() > limit) text.erase(0, text.size() - limit);
   if (text.size() < static_cast<size_t>(arg.width)) text.insert(0, static_cast<size_t>(arg.width) - text.size(), '0');
   return text;
 }
@@ -277,7 +279,7 @@ const std::vector<TitleNumberRule>& TitleNumberRules() {
 // 11-digit number (convênio and sequence) takes one, modulus 11, 10 -> "X".
 // The function receives only the convênio's length, so the stored number
 // holds the convênio.
-Value NumeroTituloBrasil(std::span<const Value> a) {
+Value NumeroTituloBrasil(Connection&, std::span<const Value> a) {
   const char* routine = "NUMERO_TITULO_BRASIL";
   if (Text(a[0]).empty()) return Value();
   if (Text(a[1]).empty()) Refuse(routine, "tamanho do convênio ausente");
@@ -292,7 +294,7 @@ Value NumeroTituloBrasil(std::span<const Value> a) {
 
 // Itaú, Cobrança CNAB 400, DAC: agência + conta + carteira + nosso número, modulus
 // 10; for the wallets 126, 131, 146, 150 and 168 only carteira + nosso número.
-Value NumeroTituloItau(std::span<const Value> a) {
+Value NumeroTituloItau(Connection&, std::span<const Value> a) {
   const char* routine = "NUMERO_TITULO_ITAU";
   if (Text(a[3]).empty()) return Value();
   auto part = [&](size_t i, Arg arg) {
@@ -312,7 +314,7 @@ Value NumeroTituloItau(std::span<const Value> a) {
 
 // Kobold (the factoring's own layout) asks for the digit alone, over the text it
 // assembled (agency, account, wallet, number), with Itaú's modulus-10 DAC.
-Value NumeroTituloKobold(std::span<const Value> a) {
+Value NumeroTituloKobold(Connection&, std::span<const Value> a) {
   std::string text = Text(a[0]);
   if (text.empty()) return Value();
   if (!AllDigits(text)) Refuse("NUMERO_TITULO_KOBOLD", "número '" + text + "' inválido");
@@ -378,7 +380,7 @@ std::string ZeroFill(std::string s, int width) {
 
 // Called with the code and its digit apart, or joined (code || digit); joined,
 // the text is filled to the width of both, as it cannot be split.
-Value FormataCodigoCedente(std::span<const Value> a) {
+Value FormataCodigoCedente(Connection&, std::span<const Value> a) {
   std::string code = OnlyDigits(Text(a[1]));
   std::string digit = a.size() > 2 ? OnlyDigits(Text(a[2])) : "";
   if (code.empty() && digit.empty()) return Value();
@@ -565,12 +567,11 @@ void RegisterRemessaRoutines(RoutineRegistry& r) {
     r.Add({pkg + RoutineName(rule.name), required, total,
            [&rule](Connection&, std::span<const Value> a) { return ComposeTitleNumber(rule, a); }});
   }
-  r.Add({pkg + "NUMERO_TITULO_BRASIL", 2, 2, [](Connection&, std::span<const Value> a) { return NumeroTituloBrasil(a); }});
-  r.Add({pkg + "NUMERO_TITULO_ITAU", 4, 4, [](Connection&, std::span<const Value> a) { return NumeroTituloItau(a); }});
-  r.Add({pkg + "NUMERO_TITULO_KOBOLD", 1, 1, [](Connection&, std::span<const Value> a) { return NumeroTituloKobold(a); }});
+  r.Add({pkg + "NUMERO_TITULO_BRASIL", 2, 2, NumeroTituloBrasil});
+  r.Add({pkg + "NUMERO_TITULO_ITAU", 4, 4, NumeroTituloItau});
+  r.Add({pkg + "NUMERO_TITULO_KOBOLD", 1, 1, NumeroTituloKobold});
   r.Add({pkg + "FORMATA_DATA_REMESSA", 2, 2, FormataDataRemessa});
-  r.Add({pkg + "FORMATA_CODIGO_CEDENTE", 2, 3,
-         [](Connection&, std::span<const Value> a) { return FormataCodigoCedente(a); }});
+  r.Add({pkg + "FORMATA_CODIGO_CEDENTE", 2, 3, FormataCodigoCedente});
   r.Add({"KORAX_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA", 3, 3, TrocaInstrucaoCobranca});
   r.Add({"KORAX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", 1, 1, ValorAberto});
   r.Add({"KORAX_FIN.POSSUE_INSTRUCAO_REMESSA", 3, 3, PossueInstrucaoRemessa});
