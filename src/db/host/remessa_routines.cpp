@@ -335,6 +335,8 @@ Value FormataDataRemessa(Connection& conn, std::span<const Value> a) {
   } else if (!text::TryTextToDate(Text(a[1]), day, text::FormatSettings{})) {
     throw DatabaseError("FORMATA_DATA_REMESSA: data '" + Text(a[1]) + "' inválida");
   }
+  if (!(day >= -693593 && day < 2958466))  // years 1 to 9999
+    throw DatabaseError("FORMATA_DATA_REMESSA: data '" + a[1].AsString() + "' inválida");
   int y, m, d;
   text::DecodeDate(day, y, m, d);
   std::optional<int64_t> bank = WholeNumber(a[0]);
