@@ -1,6 +1,9 @@
 // The remittance rows every layout generator writes from.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "db/query.h"
 #include "remessa/arquivo_remessa_detalhe.h"
 #include "support/fixtures.h"
@@ -252,6 +255,58 @@ TEST_F(RemessaRows, GenerationContextFollowsTheOnePointerRule) {
   TF_ArquivoRemessaDetalhe* empty = nullptr;
   EXPECT_THROW(remessa::ContextoGeracao(&empty), std::invalid_argument);
   EXPECT_THROW(remessa::ContextoGeracao(nullptr), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace cobranca
+
+namespace cobranca {
+namespace {
+
+// The rows of a batch as "COLUMN=value" lines, one block per row; the processing
+// date is the server's clock and is left out.
+std::string Snapshot(db::Query& q) {
+  std::string out;
+  for (q.First(); !q.Eof(); q.Next()) {
+    out += "-- row\n";
+    for (size_t i = 0; i < q.FieldCount(); ++i) {
+      const db::Field& f = q.Fields(i);
+      if (f.name() == "DATA_PROCESSAMENTO") continue;
+      out += f.name() + "=" + (f.IsNull() ? "<null>" : f.AsString()) + "\n";
+    }
+  }
+  return out;
+}
+
+TEST(RemessaDemo, EveryDemoBatchOpens) {
+  testing::TestDatabase database(true);
+  db::Connection conn;
+  database.OpenSession(conn);
+  db::Query batches(conn, "SELECT SEQUENCIAL_REMESSA, CODIGO_BANCO FROM KORAX_FIN.REMESSA ORDER BY 1");
+  batches.Open();
+  ASSERT_GE(batches.RecordCount(), 9u);
+  for (; !batches.Eof(); batches.Next()) {
+    SCOPED_TRACE("batch " + batches.Fields(0).AsString());
+    TF_ArquivoRemessaDetalhe form(conn);
+    ASSERT_NO_THROW(form.AbreRemessa(batches.Fields(1).AsFloat(), batches.Fields(0).AsFloat()));
+    EXPECT_GT(form.qryRemessaCNAB400.RecordCount(), 0u);
+    for (auto& q = form.qryRemessaCNAB400; !q.Eof(); q.Next())
+      EXPECT_FALSE(q.FieldByName("NOSSO_NUMERO").IsNull()) << q.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsString();
+  }
+}
+
+// Every column of the demo's Bradesco batch, reviewed value by value.
+TEST(RemessaDemo, BradescoBatchMatchesItsReviewedSnapshot) {
+  testing::TestDatabase database(true);
+  db::Connection conn;
+  database.OpenSession(conn);
+  TF_ArquivoRemessaDetalhe form(conn);
+  form.AbreRemessa(237, 1);
+  std::string actual = Snapshot(form.qryRemessaCNAB400);
+  if (std::getenv("COBRANCA_WRITE_GOLDEN")) {
+    std::ofstream(testing::FixturePath("remessa_demo_lote1.txt"), std::ios::binary) << actual;
+  }
+  EXPECT_EQ(actual, testing::ReadFixture("remessa_demo_lote1.txt"));
 }
 
 }  // namespace

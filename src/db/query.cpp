@@ -8,6 +8,7 @@
 #include "db/error.h"
 #include "db/sql_tokens.h"
 #include "text/datetime.h"
+#include "text/decimal.h"
 #include "text/format_settings.h"
 
 namespace cobranca::db {
@@ -94,7 +95,8 @@ std::string Field::AsString() const {
   const auto& fs = text::DefaultFormatSettings();
   switch (v.type()) {
     case DataType::Float: {
-      std::string s = FormatDouble(v.AsFloat());
+      // amounts are decimal on the home database: show the decimal, not the binary artefact
+      std::string s = text::DecimalText(v.AsFloat());
       for (char& c : s)
         if (c == '.') c = fs.decimal_separator;
       return s;
