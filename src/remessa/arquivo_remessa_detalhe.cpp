@@ -41,6 +41,12 @@ void TF_ArquivoRemessaDetalhe::CarregaLayoutConta(double sequencial_conta) {
     rgLayout.item_index = static_cast<int>(Q_ContaCorrente.FieldByName("LAYOUT_REMESSA").AsInteger());
 }
 
+TInstrucaoTitulo* TCDS_InstrucaoTitulo::Locate(double sequencial_instrucao_receber) {
+  for (TInstrucaoTitulo& row : rows)
+    if (row.SEQUENCIAL_INSTRUCAO_RECEBER == sequencial_instrucao_receber) return &row;
+  return nullptr;
+}
+
 TF_ArquivoRemessaDetalhe& ContextoGeracao(void* endereco_da_variavel) {
   if (!endereco_da_variavel) throw std::invalid_argument("generation context: null pointer");
   auto* form = *static_cast<TF_ArquivoRemessaDetalhe**>(endereco_da_variavel);

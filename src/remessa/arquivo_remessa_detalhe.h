@@ -4,12 +4,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "db/query.h"
 #include "framework/controls.h"
 #include "remessa/formatting.h"
 
 namespace cobranca::remessa {
+
+// One row of the instruction grid, with the columns the checks before generation
+// read and mark.
+struct TInstrucaoTitulo {
+  double SEQUENCIAL_INSTRUCAO_RECEBER = 0;  // the instruction key
+  std::string SITUACAO;  // "Advertência" marks a row the checks refused (drawn in red)
+};
+
+// The instruction grid's rows, held in memory.
+struct TCDS_InstrucaoTitulo {
+  std::vector<TInstrucaoTitulo> rows;
+  // The row of an instruction, or null.
+  TInstrucaoTitulo* Locate(double sequencial_instrucao_receber);
+};
 
 class TF_ArquivoRemessaDetalhe {
  public:
@@ -31,6 +46,10 @@ class TF_ArquivoRemessaDetalhe {
   db::Query Q_BradescoRegistro7;
 
   framework::TRadioGroup rgLayout;  // "Layout do Arquivo"
+
+  double sequencial_remessa_atual = 0;         // the batch shown: the batches screen's current row
+  TCDS_InstrucaoTitulo CDS_InstrucaoTitulo;    // the batch's instructions
+  bool V_DivergenciaChaveHomologacao = false;  // cleared by every homologation check
 
   // Opens the remittance rows of a batch for its bank, as the driver does before
   // calling a generator. PORCENTAGEM_MULTA gets its display pattern.
