@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "db/error.h"
@@ -66,6 +67,14 @@ Value ReadColumn(sqlite3_stmt* st, int i, DataType declared) {
   }
 }
 
+std::string OracleColumnName(sqlite3_stmt* st, int i) {
+  std::string name = sqlite3_column_name(st, i);
+  // an unnamed SYSDATE or USER column keeps its Oracle name
+  if (name == "ORA_SYSDATE()") name = "SYSDATE";
+  if (name == "ORA_USER()") name = "USER";
+  return name;
+}
+
 void BindValue(sqlite3_stmt* st, int idx, const Value& v) {
   switch (v.type()) {
     case DataType::Null: sqlite3_bind_null(st, idx); break;
@@ -90,8 +99,11 @@ const Value& Field::value() const {
   return query_->rows_[query_->row_][index_];
 }
 
-std::string Field::AsString() const {
-  const Value& v = value();
+std::string Field::AsString() const { return ValueText(value()); }
+
+std::string Field::DisplayText() const { return ValueDisplayText(value(), display_format_); }
+
+std::string ValueText(const Value& v) {
   const auto& fs = text::DefaultFormatSettings();
   switch (v.type()) {
     case DataType::Float: {
@@ -110,14 +122,13 @@ std::string Field::AsString() const {
   }
 }
 
-std::string Field::DisplayText() const {
-  const Value& v = value();
-  if (display_format_.empty() || v.IsNull() || !v.IsNumeric() || v.type() == DataType::DateTime) return AsString();
+std::string ValueDisplayText(const Value& v, const std::string& pattern) {
+  if (pattern.empty() || v.IsNull() || !v.IsNumeric() || v.type() == DataType::DateTime) return ValueText(v);
   // numeric patterns: the digits after '.' are the decimals, a ',' asks for grouping
-  size_t dot = display_format_.find('.');
-  int decimals = dot == std::string::npos ? 0 : static_cast<int>(display_format_.size() - dot - 1);
+  size_t dot = pattern.find('.');
+  int decimals = dot == std::string::npos ? 0 : static_cast<int>(pattern.size() - dot - 1);
   text::FormatSettings fs = text::DefaultFormatSettings();
-  if (display_format_.find(',') == std::string::npos) fs.thousand_separator = '\0';
+  if (pattern.find(',') == std::string::npos) fs.thousand_separator = '\0';
   return text::FloatToText(v.AsFloat(), decimals, fs);
 }
 
@@ -182,10 +193,7 @@ void Query::RunSql(const Translation& tr, bool want_rows) {
     if (ncol == 0) throw DatabaseError("the statement returns no rows; run it with ExecSQL");
     std::vector<DataType> types;
     for (int i = 0; i < ncol; ++i) {
-      std::string name = sqlite3_column_name(s, i);
-      // an unnamed SYSDATE or USER column keeps its Oracle name
-      if (name == "ORA_SYSDATE()") name = "SYSDATE";
-      if (name == "ORA_USER()") name = "USER";
+      std::string name = OracleColumnName(s, i);
       std::string unique = name;
       for (int n = 1; FindField(unique); ++n) unique = name + "_" + std::to_string(n);
       types.push_back(DeclaredType(sqlite3_column_decltype(s, i)));
@@ -253,6 +261,65 @@ void Query::ExecSQL() {
   } else {
     run(*tr);
   }
+}
+
+std::vector<std::string> Query::DescribeColumns() {
+  auto tr = conn_.Translate(sql_);
+  if (tr->kind != StatementKind::Sql) throw DatabaseError("the statement returns no rows; run it with ExecSQL");
+  Connection::Statement st = conn_.Prepare(tr->sql);
+  int ncol = sqlite3_column_count(st.get());
+  if (ncol == 0) throw DatabaseError("the statement returns no rows; run it with ExecSQL");
+  std::vector<std::string> names;
+  for (int i = 0; i < ncol; ++i) {
+    std::string name = OracleColumnName(st.get(), i);
+    std::string unique = name;
+    for (int n = 1; std::find_if(names.begin(), names.end(), [&](const std::string& x) {
+                      return strcasecmp(x.c_str(), unique.c_str()) == 0;
+                    }) != names.end();
+         ++n)
+      unique = name + "_" + std::to_string(n);
+    names.push_back(unique);
+  }
+  return names;
+}
+
+namespace {
+
+void RunPlain(Connection& conn, const std::string& sql) {
+  if (sqlite3_exec(conn.handle(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    conn.ThrowError(sqlite3_errcode(conn.handle()));
+}
+
+}  // namespace
+
+Transaction::Transaction(Connection& conn) : conn_(conn) {
+  static unsigned long counter = 0;
+  name_ = "UNIT_" + std::to_string(++counter);
+  RunPlain(conn_, "SAVEPOINT " + name_);
+}
+
+Transaction::~Transaction() {
+  if (!open_) return;
+  try {
+    Rollback();
+  } catch (...) {
+    // nothing more can be undone here
+  }
+}
+
+void Transaction::Commit() {
+  if (!open_) return;
+  open_ = false;
+  if (sqlite3_get_autocommit(conn_.handle())) return;  // a COMMIT in between already ended it
+  RunPlain(conn_, "RELEASE " + name_);
+}
+
+void Transaction::Rollback() {
+  if (!open_) return;
+  open_ = false;
+  if (sqlite3_get_autocommit(conn_.handle())) return;
+  RunPlain(conn_, "ROLLBACK TO " + name_);
+  RunPlain(conn_, "RELEASE " + name_);
 }
 
 }  // namespace cobranca::db

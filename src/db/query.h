@@ -12,6 +12,12 @@ namespace cobranca::db {
 
 class Query;
 
+// The text the library shows for a value: numbers with the decimal comma, dates
+// dd/mm/yyyy (with the time when there is one).
+std::string ValueText(const Value& v);
+// As ValueText; a display pattern such as "###,###,##0.00" shapes numbers.
+std::string ValueDisplayText(const Value& v, const std::string& pattern);
+
 class Param {
  public:
   explicit Param(std::string name) : name_(std::move(name)) {}
@@ -91,6 +97,10 @@ class Query {
   size_t FieldCount() const { return fields_.size(); }
   Field& Fields(size_t i) { return fields_.at(i); }
 
+  // The names Open would give the columns, learnt from the prepared statement
+  // without running it; parameters need no values.
+  std::vector<std::string> DescribeColumns();
+
  private:
   friend class Field;
   void RunSql(const Translation& tr, bool want_rows);
@@ -104,6 +114,25 @@ class Query {
   size_t row_ = 0;
   bool active_ = false;
   long long rows_affected_ = 0;
+};
+
+// A unit of work on a connection: what runs on it while the object lives is
+// undone unless Commit is called. Units nest; an inner one that commits still
+// goes with the outer one. A COMMIT run in between ends them all.
+class Transaction {
+ public:
+  explicit Transaction(Connection& conn);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void Commit();
+  void Rollback();
+
+ private:
+  Connection& conn_;
+  std::string name_;
+  bool open_ = true;
 };
 
 }  // namespace cobranca::db

@@ -30,6 +30,7 @@ RoutineRegistry& MutableHostRoutines() {
     RoutineRegistry r;
     host::RegisterKoraxRoutines(r);
     host::RegisterRemessaRoutines(r);
+    host::RegisterContaCorrenteRoutines(r);
     return r;
   }();
   return registry;

@@ -43,6 +43,8 @@ class UserInteraction {
   virtual void OpenDocument(const std::string& path) = 0;
   // Progress of a long operation: position of max, with a caption; max 0 ends it.
   virtual void Progress(int position, int max, const std::string& caption) = 0;
+  // The warning sound of a refused key.
+  virtual void Beep() {}
 };
 
 // The port in use; a console implementation until one is installed.
@@ -77,8 +79,10 @@ class ScriptedInteraction : public UserInteraction {
   std::optional<std::string> ChooseFile(const FileRequest& request) override;
   void OpenDocument(const std::string& path) override { opened.push_back(path); }
   void Progress(int position, int max, const std::string& caption) override;
+  void Beep() override { ++beeps; }
 
   std::vector<MessageRequest> messages;
+  int beeps = 0;
   std::vector<FileRequest> file_requests;
   std::vector<std::string> opened;
   struct ProgressStep {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "db/query.h"
+#include "framework/pesquisa_global7.h"
 #include "session/global_library.h"
 #include "text/encoding.h"
 #include "text/format_settings.h"
@@ -25,6 +26,7 @@ int ControlPackReferences() { return g_control_pack; }
 void LoadLibrary() {
   ++g_control_pack;
   session::Global_Library = std::make_unique<session::TGlobal_Library>();
+  framework::CreatePesquisaGlobal7();
   text::DefaultFormatSettings().short_date_format = "dd/mm/yyyy";
   g_state = LibraryState::Loaded;
 }
@@ -73,6 +75,7 @@ void SetEmpresa(double company) {
 }
 
 void LibExit() {
+  framework::FreePesquisaGlobal7();
   std::unique_ptr<session::TGlobal_Library> session = std::move(session::Global_Library);
   session.reset();
   if (g_state != LibraryState::Released && g_control_pack > 0) --g_control_pack;

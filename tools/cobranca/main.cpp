@@ -17,6 +17,10 @@
 #include "library/export_table.h"
 #include "output.h"
 #include "plugin.h"
+#include "remessa_command.h"
+#include "retorno_command.h"
+#include "remessa/homologacao_remessa.h"
+#include "session/cipher.h"
 #include "session/global_library.h"
 #include "session/settings.h"
 #include "text/encoding.h"
@@ -67,7 +71,10 @@ void CreateDatabase(const std::string& path, bool demo, bool force) {
     db::SetUserPassword(owner, kDemoUser, user_password);
     session::Settings::WriteFile(session::Settings::FileBeside(path), {{"user", kDemoUser},
                                                                        {"password", user_password},
-                                                                       {session::kRolePasswordSetting, role_password}});
+                                                                       {session::kRolePasswordSetting, role_password},
+                                                                       {session::kCipherKeySetting, session::NovaChaveCifra()}});
+    // Approved demo keys are enciphered with this database's own cipher key.
+    if (demo) remessa::GravaChavesHomologadasSemChave({path, kDemoUser, user_password, {{"DEFAULT COMPANY", "1"}}});
   } catch (...) {
     std::error_code ec;
     fs::remove(path, ec);
@@ -181,6 +188,11 @@ int main(int argc, char** argv) {
   sql->add_flag("--write", write, "allow a statement that changes data");
   sql->add_option("statement", statement, "the SQL statement")->required();
 
+  tool::RemessaOptions remessa_options;
+  CLI::App* remessa_cmd = tool::AddRemessaCommand(app, remessa_options);
+  tool::RetornoOptions retorno_options;
+  CLI::App* retorno_cmd = tool::AddRetornoCommand(app, retorno_options);
+
   CLI11_PARSE(app, argc, argv);
   try {
     if (!settings_file.empty()) ::setenv("COBRANCA_SETTINGS", settings_file.c_str(), 1);
@@ -189,6 +201,16 @@ int main(int argc, char** argv) {
     if (*run) RunMainJob(database, user, company);
     if (*layouts) ListLayouts(library_path);
     if (*sql) RunSql(database, user, statement, format, write);
+    if (*remessa_cmd) {
+      RequireDatabaseFile(remessa_options.database);
+      Credentials c = ResolveCredentials(remessa_options.database, remessa_options.user);
+      tool::RunRemessa(remessa_options, c.user, c.password);
+    }
+    if (*retorno_cmd) {
+      RequireDatabaseFile(retorno_options.database);
+      Credentials c = ResolveCredentials(retorno_options.database, retorno_options.user);
+      return tool::RunRetorno(retorno_options, c.user, c.password);
+    }
   } catch (const std::exception& e) {
     std::string msg = e.what();
     std::replace(msg.begin(), msg.end(), '\n', ' ');

@@ -12,4 +12,8 @@ void RegisterKoraxRoutines(RoutineRegistry& r);
 // open amounts and the batch's instruction checks.
 void RegisterRemessaRoutines(RoutineRegistry& r);
 
+// KORAX_FIN account routines: the account's return configuration (posting account,
+// history and write-off kind per portfolio), a table function.
+void RegisterContaCorrenteRoutines(RoutineRegistry& r);
+
 }  // namespace cobranca::db::host

@@ -1,0 +1,129 @@
+// Importing a 100k-line Bradesco return against a database of 100k titles, every
+// lookup done: the title by its seu-número key, the account, the completion
+// query with the account configuration, the occurrence's instruction and the
+// liquidation test. Once with the statement cache, once without it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "db/host_database.h"
+#include "framework/user_interaction.h"
+#include "retorno/bradesco.h"
+#include "session/global_library.h"
+
+#ifndef COBRANCA_BENCH_ROWS
+#define COBRANCA_BENCH_ROWS 100000
+#endif
+
+namespace {
+
+using namespace cobranca;
+
+constexpr int kLinhas = COBRANCA_BENCH_ROWS;
+
+std::string Fixture(const char* name) {
+  std::ifstream in(std::string(COBRANCA_SOURCE_DIR) + "/tests/fixtures/" + name);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Campo(std::string s, size_t largura, char enche = '0') {
+  return s.size() >= largura ? s.substr(s.size() - largura) : std::string(largura - s.size(), enche) + s;
+}
+
+// Title 10000 + i in account 10, paid (06) or confirmed (02) on alternate lines.
+std::string Arquivo() {
+  const std::string caminho = "/tmp/retorno_bradesco_bench.ret";
+  std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
+  std::string cabecalho(400, ' ');
+  cabecalho.replace(0, 19, "02RETORNO01COBRANCA");
+  cabecalho.replace(379, 6, "171226");
+  out << cabecalho << "\r\n";
+  for (int i = 1; i <= kLinhas; ++i) {
+    std::string r(400, ' ');
+    auto em = [&](size_t posicao, const std::string& v) { r.replace(posicao - 1, v.size(), v); };
+    em(1, "1");
+    em(21, "00090338100123455");
+    em(38, Campo("10", 10) + Campo(std::to_string(10000 + i), 15));
+    em(71, Campo(std::to_string(10000 + i), 11) + "0");
+    em(109, i % 2 ? "06" : "02");
+    em(111, "161226");
+    em(176, Campo("195", 13));
+    em(189, Campo("0", 13));
+    em(254, Campo(i % 2 ? std::to_string(10000 + i % 5000) : "0", 13));
+    em(296, "171226");
+    em(319, i % 2 ? "" : "00");
+    em(395, Campo(std::to_string(i + 1), 6));
+    out << r << "\r\n";
+  }
+  return caminho;
+}
+
+class Silencio : public framework::UserInteraction {
+ public:
+  framework::ModalResult ShowMessage(const framework::MessageRequest&) override { return framework::ModalResult::Ok; }
+  std::optional<std::string> ChooseFile(const framework::FileRequest&) override { return std::nullopt; }
+  void OpenDocument(const std::string&) override {}
+  void Progress(int, int, const std::string&) override {}
+};
+
+// The session on an in-memory database: the return fixture and 100k titles.
+db::Connection& Dono() {
+  static db::Connection dono;
+  static bool pronto = [] {
+    const std::string uri = "file:retorno_bradesco_bench?mode=memory&cache=shared";
+    dono.OpenAsOwner(uri, true);
+    db::CreateHostDatabase(dono);
+    dono.ExecuteScript(Fixture("retorno_basica.sql"));
+    dono.ExecuteScript(
+        "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, "
+        "ID_ESPECIE_COBRANCA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, NUMERO_TITULO_BANCO, DATA_VENCIMENTO, VALOR, "
+        "DESCONTO, DATA_DESCONTO) "
+        "WITH RECURSIVE N(I) AS (SELECT 1 FROM DUAL UNION ALL SELECT I + 1 FROM N WHERE I < " +
+        std::to_string(kLinhas) +
+        ") SELECT 10000 + I, 1, 'NF' || I, 1, 237, 10, LPAD(10000 + I, 11, '0'), "
+        "TO_DATE('20/12/2026', 'DD/MM/YYYY') + MOD(I, 30), 100 + MOD(I, 5000), MOD(I, 2) * 5, "
+        "TO_DATE('15/12/2026', 'DD/MM/YYYY') FROM N");
+    db::SetUserPassword(dono, "BENCH", "senha-do-bench");
+    db::SetRolePassword(dono, "KORAX_USER", "PAPEL0DO0BENCH0PAPEL0DO0BENC");
+    session::Global_Library = std::make_unique<session::TGlobal_Library>();
+    session::Global_Library->settings.Set(session::kRolePasswordSetting, "PAPEL0DO0BENCH0PAPEL0DO0BENC");
+    session::Global_Library->DBXConnection.params() = {uri, "BENCH", "senha-do-bench", {{"DEFAULT COMPANY", "1"}}};
+    session::Global_Library->DBXConnection.Open();
+    framework::SetUI(std::make_unique<Silencio>());
+    return true;
+  }();
+  (void)pronto;
+  return dono;
+}
+
+void ImportaRetornoBradesco(benchmark::State& state) {
+  Dono();
+  static const std::string arquivo = Arquivo();
+  db::Connection& conn = session::Session();
+  conn.set_statement_cache(state.range(0) != 0);
+  retorno::TF_ArquivoRetornoDetalhe tela(conn);
+  tela.nome_arquivo = arquivo;
+  tela.codigo_banco = 237;
+  tela.sequencial_conta_corrente = 10;
+  const retorno::MembroBradesco& bradesco = *retorno::MembroBradescoPorExportacao("ex_importa_retorno_cobranca_bradesco");
+  size_t linhas = 0, vinculadas = 0;
+  for (auto _ : state) {
+    tela.cdsRetorno.EmptyDataSet();
+    retorno::ImportaRetornoBradesco(tela, bradesco);
+    linhas += tela.cdsRetorno.RecordCount();
+    for (size_t r = 0; r < tela.cdsRetorno.RecordCount(); ++r)
+      vinculadas += tela.cdsRetorno.Value(r, static_cast<size_t>(tela.cdsRetorno.FindColumn("SEQUENCIAL_TITULO_RECEBER")))
+                        .AsFloat() > 0;
+  }
+  conn.set_statement_cache(true);
+  if (vinculadas != linhas || !tela.linhas_ignoradas.empty()) state.SkipWithError("a line was not tied to its title");
+  state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(linhas), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ImportaRetornoBradesco)->ArgName("statement_cache")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

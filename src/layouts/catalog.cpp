@@ -1,0 +1,31 @@
+#include "layouts/catalog.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "layouts/cnab240.h"
+#include "layouts/cnab400_bradesco.h"
+
+namespace cobranca::layouts {
+
+const std::vector<const Layout*>& Layouts() {
+  static const std::vector<const Layout*> all = {
+      &RemessaBradesco(),
+      &RemessaCnab240(),
+  };
+  return all;
+}
+
+const Layout* FindLayout(std::string_view export_name) {
+  for (const Layout* l : Layouts())
+    if (l->name() == export_name) return l;
+  return nullptr;
+}
+
+void GeraRemessa(std::string_view export_name, void* contexto) {
+  const Layout* layout = FindLayout(export_name);
+  if (!layout) throw std::logic_error("no remittance layout named " + std::string(export_name));
+  layout->Generate(remessa::ContextoGeracao(contexto));
+}
+
+}  // namespace cobranca::layouts

@@ -1,0 +1,142 @@
+#include "layouts/layout.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "layouts/record_file.h"
+#include "layouts/row.h"
+
+namespace cobranca::layouts {
+
+Guard Guard::AnyIndex() {
+  Guard g;
+  g.any_index = true;
+  return g;
+}
+
+std::string Guard::Refusal(const Row& row) const {
+  const int index = row.LayoutIndex();
+  const bool accepted = any_index || std::find(indexes.begin(), indexes.end(), index) != indexes.end();
+  if (!accepted) return index == 0 && !cnab240_refusal.empty() ? cnab240_refusal : general_refusal;
+  return check ? check(row) : std::string();
+}
+
+Guard Cnab400Guard(std::vector<int> indexes, std::string_view para) {
+  Guard g;
+  g.indexes = std::move(indexes);
+  g.cnab240_refusal = "Layout \"CNAB240\" não disponível para " + std::string(para) + ".";
+  g.general_refusal = "Layout não disponível para " + std::string(para) + ".";
+  return g;
+}
+
+Layout::Layout(std::string export_name) : name_(std::move(export_name)) {}
+
+Layout& Layout::Guarded(Guard guard) {
+  guard_ = std::move(guard);
+  return *this;
+}
+
+Layout& Layout::Reads(db::Query remessa::TF_ArquivoRemessaDetalhe::*rows) {
+  rows_ = rows;
+  return *this;
+}
+
+Layout& Layout::Prepares(const Prepared& value, Cell content) {
+  prepared_.emplace_back(value, std::move(content));
+  return *this;
+}
+
+Layout& Layout::Add(Part part, Record record, Condition when) {
+  entries_.push_back({part, std::move(record), std::move(when)});
+  return *this;
+}
+
+Layout Layout::Member(std::string export_name) const {
+  Layout copy = *this;
+  copy.name_ = std::move(export_name);
+  return copy;
+}
+
+Layout::Entry& Layout::Find(std::string_view record) {
+  for (Entry& e : entries_)
+    if (e.record.name == record) return e;
+  throw std::logic_error("layout " + name_ + " has no record " + std::string(record));
+}
+
+Layout& Layout::Replace(std::string_view record, std::vector<Field> fields) {
+  std::vector<Field>& current = Find(record).record.fields;
+  for (Field& added : fields) {
+    std::vector<Field> kept;
+    for (Field& f : current) {
+      const bool inside = f.first >= added.first && f.last <= added.last;
+      const bool apart = f.last < added.first || f.first > added.last;
+      if (inside) continue;
+      if (!apart && f.cell.Fill() != '\0') {
+        // a fill partly covered keeps what lies on either side of the new field
+        if (f.first < added.first) kept.push_back({f.first, added.first - 1, f.cell});
+        if (f.last > added.last) kept.push_back({added.last + 1, f.last, f.cell});
+        continue;
+      }
+      kept.push_back(std::move(f));
+    }
+    kept.push_back(std::move(added));
+    current = std::move(kept);
+  }
+  std::stable_sort(current.begin(), current.end(), [](const Field& a, const Field& b) { return a.first < b.first; });
+  return *this;
+}
+
+Layout& Layout::AddAfter(std::string_view record, Record added, Condition when) {
+  Entry& anchor = Find(record);
+  const Part part = anchor.part;
+  auto at = entries_.begin() + (&anchor - entries_.data()) + 1;
+  entries_.insert(at, {part, std::move(added), std::move(when)});
+  return *this;
+}
+
+Layout& Layout::Remove(std::string_view record) {
+  Entry& e = Find(record);
+  entries_.erase(entries_.begin() + (&e - entries_.data()));
+  return *this;
+}
+
+void Layout::WritePart(Part part, Row& row, RecordFile& file) const {
+  for (const Entry& e : entries_) {
+    if (e.part != part || (e.when && !e.when(row))) continue;
+    WriteRecord(e.record, row, file.Out());
+    file.EndRecord();
+    row.RecordWritten();
+  }
+}
+
+void Layout::Generate(remessa::TF_ArquivoRemessaDetalhe& contexto) const {
+  RecordFile file(contexto.nome_arquivo);
+  db::Query& rows = contexto.*rows_;
+  if (!rows.Active()) throw std::runtime_error(name_ + ": the rows of the remittance are not open");
+  rows.First();
+  Row row(contexto, rows);
+  row.Load();
+
+  const std::string refusal = guard_.Refusal(row);
+  if (!refusal.empty()) {
+    file.Close();
+    contexto.ExibeMensagem(refusal, remessa::TtipoMensagem::erro);
+    return;
+  }
+  for (const auto& [value, content] : prepared_) {
+    std::string text;
+    content.Write(row, 0, text);
+    row.SetValue(value, std::move(text));
+  }
+  WritePart(Part::Header, row, file);
+  for (; !rows.Eof(); rows.Next()) {
+    row.Load();
+    WritePart(Part::Detail, row, file);
+  }
+  rows.First();
+  row.Load();
+  WritePart(Part::Trailer, row, file);
+  file.Close();
+}
+
+}  // namespace cobranca::layouts

@@ -1,0 +1,100 @@
+// A remittance layout: the records of one bank's file and the frame that
+// writes them. The frame is the same for every layout:
+//
+//   1. create the file (an existing one is emptied); it is closed on every path;
+//   2. put the rows on their first row;
+//   3. the guard on the layout index chosen on the screen: a refusal shows its
+//      message as an error and leaves the file empty;
+//   4. the prepared values, from the first row;
+//   5. the header records, from the first row;
+//   6. for each row, its detail records;
+//   7. back on the first row, the trailer records.
+//
+// A record of a part may be written on a condition (an invoice record only for
+// rows with an invoice). A member layout is its reference copied under its own
+// name plus the fields, records and guard it changes, so a family file reads
+// like the bank's own table of differences.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layouts/record.h"
+#include "remessa/arquivo_remessa_detalhe.h"
+
+namespace cobranca::layouts {
+
+class RecordFile;
+
+enum class Part { Header, Detail, Trailer };
+
+// Which rgLayout item indexes a layout writes, and what it says otherwise.
+struct Guard {
+  bool any_index = false;        // no guard at all
+  std::vector<int> indexes;      // accepted item indexes
+  std::string cnab240_refusal;   // index 0 when not accepted
+  std::string general_refusal;   // any other index, no selection included
+  // A refusal of the member's own for an accepted index, read on the first
+  // row: a non-empty text refuses.
+  std::function<std::string(const Row&)> check;
+
+  static Guard AnyIndex();
+  // The refusal for the layout index and the first row; empty when accepted.
+  std::string Refusal(const Row& row) const;
+};
+
+class Layout {
+ public:
+  struct Entry {
+    Part part;
+    Record record;
+    Condition when;  // empty: always
+  };
+
+  explicit Layout(std::string export_name);
+
+  const std::string& name() const { return name_; }
+  const Guard& guard() const { return guard_; }
+  const std::vector<Entry>& entries() const { return entries_; }
+
+  // --- declaring ---
+  Layout& Guarded(Guard guard);
+  // The rows the layout reads; the remittance rows unless said otherwise.
+  Layout& Reads(db::Query remessa::TF_ArquivoRemessaDetalhe::*rows);
+  // A value worked out on the first row, after the guard and before the
+  // header; its content names its own width.
+  Layout& Prepares(const Prepared& value, Cell content);
+  Layout& Add(Part part, Record record, Condition when = {});
+
+  // --- members ---
+  // This layout under another export name, to be changed by the calls below.
+  Layout Member(std::string export_name) const;
+  // Puts `fields` into the record named: every field lying within a new
+  // field's positions goes, a blank or zero fill partly covered is cut around
+  // it, anything else partly covered stays (and the position check reports it).
+  Layout& Replace(std::string_view record, std::vector<Field> fields);
+  // Adds a record right after the one named, in the same part.
+  Layout& AddAfter(std::string_view record, Record added, Condition when = {});
+  Layout& Remove(std::string_view record);
+
+  // Writes the file named in the generation context.
+  void Generate(remessa::TF_ArquivoRemessaDetalhe& contexto) const;
+
+ private:
+  Entry& Find(std::string_view record);
+  void WritePart(Part part, Row& row, RecordFile& file) const;
+
+  std::string name_;
+  Guard guard_;
+  db::Query remessa::TF_ArquivoRemessaDetalhe::*rows_ = &remessa::TF_ArquivoRemessaDetalhe::qryRemessaCNAB400;
+  std::vector<std::pair<Prepared, Cell>> prepared_;
+  std::vector<Entry> entries_;
+};
+
+// The guard texts of a CNAB 400 member: "Layout "CNAB240" não disponível para "
+// and "Layout não disponível para " followed by `para` (e.g. "o Banco Bradesco").
+Guard Cnab400Guard(std::vector<int> indexes, std::string_view para);
+
+}  // namespace cobranca::layouts

@@ -1,0 +1,363 @@
+#include "layouts/record.h"
+
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+#include "layouts/row.h"
+#include "remessa/formatting.h"
+#include "text/encoding.h"
+
+namespace cobranca::layouts {
+
+class Cell::Node {
+ public:
+  virtual ~Node() = default;
+  virtual void Write(const Row& row, int width, std::string& out) const = 0;
+  virtual int DeclaredWidth() const = 0;
+  virtual char Fill() const { return '\0'; }
+};
+
+namespace {
+
+// Names interned once: a column or prepared value is an index from then on.
+struct Names {
+  std::map<std::string, int, std::less<>> ids;
+  std::vector<std::string> names;
+};
+
+Names& NamesOf(int kind) {
+  static Names names[2];
+  return names[kind];
+}
+
+// A value on its way to its field, and whether all its characters are ASCII
+// (one byte each), which spares decoding UTF-8 in nearly every field.
+struct Piece {
+  std::string_view text;
+  bool ascii;
+};
+
+bool IsAscii(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ULL) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
+
+// Characters (code points) of a text.
+size_t Length(std::string_view s, bool ascii) { return ascii ? s.size() : text::Utf8Length(s); }
+
+// `count` characters of `v` from character `start` (0-based).
+Piece Sub(Piece v, size_t start, size_t count, std::string& scratch) {
+  if (v.ascii) return {start >= v.text.size() ? std::string_view() : v.text.substr(start, count), true};
+  scratch = text::Utf8Substr(v.text, start, count);
+  return {scratch, IsAscii(scratch)};
+}
+
+// Blanks and control characters, as FormataCampo trims them.
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
+  return s;
+}
+
+// The modifiers of a picture, in their order; the result may live in the
+// scratch texts of the row.
+Piece Modify(const Picture& p, Piece v, const Row& row) {
+  if (p.trimmed) v.text = Trim(v.text);
+  if (p.take_from > 0 || p.take_last) {
+    size_t start = 0;
+    size_t count = text::npos;
+    if (p.take_last) {
+      size_t n = static_cast<size_t>(p.take_count);
+      size_t length = Length(v.text, v.ascii);
+      start = length > n ? length - n : 0;
+    } else {
+      start = static_cast<size_t>(p.take_from - 1);
+      if (p.take_count >= 0) count = static_cast<size_t>(p.take_count);
+    }
+    v = Sub(v, start, count, row.Scratch(1));
+  }
+  if (!p.upper && !p.plain) return v;
+  std::string& out = row.Scratch(2);
+  if (v.ascii) {
+    out.assign(v.text);
+    if (p.upper)
+      for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (p.plain)
+      for (char& c : out)
+        if (c == '"' || c == '\'') c = ' ';
+    return {out, true};
+  }
+  out = p.upper ? text::Utf8Upper(v.text) : std::string(v.text);
+  if (p.plain) out = remessa::RemoveAcentos(out);
+  return {out, IsAscii(out)};
+}
+
+// The first `width` characters of `s`.
+void AppendPrefix(std::string_view s, bool ascii, size_t width, std::string& out) {
+  if (ascii) {
+    out.append(s.substr(0, width));
+  } else {
+    out += text::Utf8Substr(s, 0, width);
+  }
+}
+
+void AppendPicture(Picture::Kind kind, size_t width, std::string_view s, bool ascii, std::string& out) {
+  using K = Picture::Kind;
+  switch (kind) {
+    case K::AsIs: out.append(s); return;
+    case K::Blank: out.append(width, ' '); return;
+    case K::Zero: out.append(width, '0'); return;
+    case K::N:
+    case K::Z: {
+      if (kind == K::N) s = Trim(s);
+      size_t length = Length(s, ascii);
+      if (length < width) {
+        out.append(width - length, '0');
+        out.append(s);
+      } else if (kind == K::N) {
+        AppendPrefix(s, ascii, width, out);
+      } else {
+        out.append(s);
+      }
+      return;
+    }
+    case K::A:
+    case K::S: {
+      if (kind == K::A) s = Trim(s);
+      size_t length = Length(s, ascii);
+      if (length < width) {
+        out.append(s);
+        out.append(width - length, ' ');
+      } else if (kind == K::A) {
+        AppendPrefix(s, ascii, width, out);
+      } else {
+        out.append(s);
+      }
+      return;
+    }
+  }
+}
+
+class FormattedNode : public Cell::Node {
+ public:
+  FormattedNode(Picture p, Source s) : picture_(p), source_(std::move(s)) {}
+  void Write(const Row& row, int width, std::string& out) const override {
+    Piece v{{}, true};
+    if (picture_.kind != Picture::Kind::Blank && picture_.kind != Picture::Kind::Zero) {
+      std::string_view fetched = source_.Fetch(row, row.Scratch(0));
+      v = Modify(picture_, {fetched, IsAscii(fetched)}, row);
+    }
+    const int w = picture_.width > 0 ? picture_.width : width;
+    AppendPicture(picture_.kind, static_cast<size_t>(w > 0 ? w : 0), v.text, v.ascii, out);
+  }
+  int DeclaredWidth() const override {
+    if (picture_.width > 0) return picture_.width;
+    if (picture_.kind == Picture::Kind::AsIs && source_.kind() == Source::Kind::Literal)
+      return static_cast<int>(text::Utf8Length(source_.literal()));
+    return -1;
+  }
+  char Fill() const override {
+    if (picture_.width > 0) return '\0';
+    if (picture_.kind == Picture::Kind::Blank) return ' ';
+    if (picture_.kind == Picture::Kind::Zero) return '0';
+    return '\0';
+  }
+
+ private:
+  Picture picture_;
+  Source source_;
+};
+
+class ChoiceNode : public Cell::Node {
+ public:
+  ChoiceNode(Condition c, Cell then, Cell otherwise)
+      : condition_(std::move(c)), then_(std::move(then)), otherwise_(std::move(otherwise)) {}
+  void Write(const Row& row, int width, std::string& out) const override {
+    (condition_(row) ? then_ : otherwise_).Write(row, width, out);
+  }
+  int DeclaredWidth() const override {
+    int a = then_.DeclaredWidth();
+    int b = otherwise_.DeclaredWidth();
+    if (a == b || b == -1 || b == 0) return a;
+    if (a == -1 || a == 0) return b;
+    return -2;  // the two branches disagree: no field can hold both
+  }
+
+ private:
+  Condition condition_;
+  Cell then_;
+  Cell otherwise_;
+};
+
+class SequenceNode : public Cell::Node {
+ public:
+  explicit SequenceNode(std::vector<Cell> parts) : parts_(std::move(parts)) {}
+  void Write(const Row& row, int, std::string& out) const override {
+    for (const Cell& part : parts_) part.Write(row, 0, out);
+  }
+  int DeclaredWidth() const override {
+    int sum = 0;
+    for (const Cell& part : parts_) {
+      int w = part.DeclaredWidth();
+      if (w < 0) return -2;  // a part without a width of its own
+      sum += w;
+    }
+    return sum;
+  }
+
+ private:
+  std::vector<Cell> parts_;
+};
+
+class NothingNode : public Cell::Node {
+ public:
+  void Write(const Row&, int, std::string&) const override {}
+  int DeclaredWidth() const override { return 0; }
+};
+
+}  // namespace
+
+// --- names ---
+
+int InternName(int kind, std::string_view name) {
+  Names& n = NamesOf(kind);
+  auto it = n.ids.find(name);
+  if (it != n.ids.end()) return it->second;
+  n.names.emplace_back(name);
+  n.ids.emplace(n.names.back(), static_cast<int>(n.names.size() - 1));
+  return static_cast<int>(n.names.size() - 1);
+}
+
+const std::string& InternedName(int kind, int id) { return NamesOf(kind).names[static_cast<size_t>(id)]; }
+
+// --- sources ---
+
+Source::Source(Kind kind, int number, std::string text, Computation fn)
+    : kind_(kind), number_(number), text_(std::move(text)) {
+  if (fn) fn_ = std::make_shared<const Computation>(std::move(fn));
+}
+
+std::string_view Source::Fetch(const Row& row, std::string& scratch) const {
+  switch (kind_) {
+    case Kind::Literal: return text_;
+    case Kind::Column: return row.View(Column::WithId(number_), scratch);
+    case Kind::Computed: scratch = (*fn_)(row); return scratch;
+    case Kind::Prepared: return row.Value(Prepared::WithId(number_));
+    case Kind::Sequence: scratch = std::to_string(row.RecordNumber() + number_); return scratch;
+  }
+  return {};
+}
+
+Source Col(std::string_view column) { return Source(Source::Kind::Column, Column(column).id()); }
+Source Lit(std::string text) { return Source(Source::Kind::Literal, 0, std::move(text)); }
+Source Calc(Computation fn) { return Source(Source::Kind::Computed, 0, {}, std::move(fn)); }
+Source Use(const Prepared& value) { return Source(Source::Kind::Prepared, value.id()); }
+Source Sequence(int offset) { return Source(Source::Kind::Sequence, offset); }
+
+// --- pictures ---
+
+Formatted::Formatted(Picture::Kind kind, int width, Source source) : source_(std::move(source)) {
+  picture_.kind = kind;
+  picture_.width = width;
+}
+
+Formatted& Formatted::Trimmed() {
+  picture_.trimmed = true;
+  return *this;
+}
+
+Formatted& Formatted::First(int n) { return From(1, n); }
+
+Formatted& Formatted::From(int first, int n) {
+  picture_.take_from = first;
+  picture_.take_count = n;
+  picture_.take_last = false;
+  return *this;
+}
+
+Formatted& Formatted::Last(int n) {
+  picture_.take_last = true;
+  picture_.take_count = n;
+  return *this;
+}
+
+Formatted& Formatted::U() {
+  picture_.upper = true;
+  return *this;
+}
+
+Formatted& Formatted::R() {
+  picture_.plain = true;
+  return *this;
+}
+
+Formatted::operator Cell() const { return Cell(std::make_shared<const FormattedNode>(picture_, source_)); }
+
+Formatted N(Source s) { return Formatted(Picture::Kind::N, 0, std::move(s)); }
+Formatted N(int width, Source s) { return Formatted(Picture::Kind::N, width, std::move(s)); }
+Formatted A(Source s) { return Formatted(Picture::Kind::A, 0, std::move(s)); }
+Formatted A(int width, Source s) { return Formatted(Picture::Kind::A, width, std::move(s)); }
+Formatted Z(Source s) { return Formatted(Picture::Kind::Z, 0, std::move(s)); }
+Formatted Z(int width, Source s) { return Formatted(Picture::Kind::Z, width, std::move(s)); }
+Formatted S(Source s) { return Formatted(Picture::Kind::S, 0, std::move(s)); }
+Formatted S(int width, Source s) { return Formatted(Picture::Kind::S, width, std::move(s)); }
+
+// --- cells ---
+
+Cell::Cell(Source source) : Cell(Formatted(Picture::Kind::AsIs, 0, std::move(source))) {}
+
+void Cell::Write(const Row& row, int width, std::string& out) const { node_->Write(row, width, out); }
+int Cell::DeclaredWidth() const { return node_->DeclaredWidth(); }
+char Cell::Fill() const { return node_->Fill(); }
+
+Cell Blank(int width) { return Formatted(Picture::Kind::Blank, width, Lit("")); }
+Cell Zeros(int width) { return Formatted(Picture::Kind::Zero, width, Lit("")); }
+
+Cell When(Condition condition, Cell then, Cell otherwise) {
+  return Cell(std::make_shared<const ChoiceNode>(std::move(condition), std::move(then), std::move(otherwise)));
+}
+
+Cell Seq(std::initializer_list<Cell> parts) { return Cell(std::make_shared<const SequenceNode>(parts)); }
+
+Cell Nothing() { return Cell(std::make_shared<const NothingNode>()); }
+
+// --- conditions ---
+
+Condition IntegerIs(std::string_view column, std::int64_t value) {
+  return [c = Column(column), value](const Row& r) { return r.Integer(c) == value; };
+}
+
+Condition NumberIs(std::string_view column, double value) {
+  return [c = Column(column), value](const Row& r) { return r.Number(c) == value; };
+}
+
+Condition NumberAbove(std::string_view column, double value) {
+  return [c = Column(column), value](const Row& r) { return r.Number(c) > value; };
+}
+
+Condition TextIs(std::string_view column, std::string value) {
+  return [c = Column(column), value = std::move(value)](const Row& r) {
+    return r.View(c, r.Scratch(0)) == value;
+  };
+}
+
+Condition LayoutIndexIs(int index) {
+  return [index](const Row& r) { return r.LayoutIndex() == index; };
+}
+
+// --- records ---
+
+void WriteRecord(const Record& record, const Row& row, std::string& out) {
+  for (const Field& f : record.fields) f.cell.Write(row, f.width(), out);
+}
+
+}  // namespace cobranca::layouts

@@ -1,0 +1,181 @@
+// A bank record declared as data: a list of fields, each with its 1-based
+// inclusive positions as the bank's manual counts them, a picture and the
+// source of its value. Layout files declare records with the builders below,
+// so that a declaration reads like the bank's position table:
+//
+//   {38, 62, A(Col("SEU_NUMERO")).U()},
+//   {93, 93, When(IntegerIs("IMPRIME_BOLETO", 1), Lit("2"), Lit("1"))},
+//
+// Pictures (the routines of remessa/formatting.h, written without copies):
+//   N(w)  value trimmed, zeros on the left up to w, cut to its first w characters
+//   A(w)  value trimmed, spaces on the right up to w, cut to its first w characters
+//   Z(w)  zeros on the left up to w; a longer value is written whole
+//   S(w)  spaces on the right up to w; a longer value is written whole
+//   Blank() and Zeros(): w spaces or zeros; Lit("x"): the text as it stands;
+//   a bare source (a column, a computed value) is written as it comes.
+// Modifiers, applied in this order: Trimmed(), First(n) / From(k, n) / Last(n),
+// U() upper case, R() accents replaced one for one (RemoveAcentos).
+// A picture takes its width from its field's positions; inside Seq() each part
+// names its own width.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cobranca::layouts {
+
+class Row;
+
+// A name interned once, so that a field finds what it names by index while a
+// file is written. Each kind of name has its own list.
+int InternName(int kind, std::string_view name);
+const std::string& InternedName(int kind, int id);
+
+template <int kKind>
+class Interned {
+ public:
+  explicit Interned(std::string_view name) : id_(InternName(kKind, name)) {}
+  static Interned WithId(int id) { return Interned(id, 0); }
+  int id() const { return id_; }
+  const std::string& name() const { return InternedName(kKind, id_); }
+
+ private:
+  Interned(int id, int) : id_(id) {}
+  int id_;
+};
+
+// A column of the rows a layout reads.
+using Column = Interned<0>;
+// A value of the whole file worked out once, on the first row, before the
+// header (Bradesco's beneficiary identification, a guarantor's address).
+using Prepared = Interned<1>;
+
+using Condition = std::function<bool(const Row&)>;
+using Computation = std::function<std::string(const Row&)>;
+
+// Where a field's value comes from, before its picture.
+class Source {
+ public:
+  enum class Kind { Column, Literal, Computed, Prepared, Sequence };
+
+  Source(Kind kind, int number, std::string text = {}, Computation fn = {});
+
+  Kind kind() const { return kind_; }
+  const std::string& literal() const { return text_; }
+  // The value's text on the current row; `scratch` holds it when it has to be
+  // built, otherwise the view points into the row.
+  std::string_view Fetch(const Row& row, std::string& scratch) const;
+
+ private:
+  Kind kind_;
+  int number_;  // the column or prepared value, or the sequence's offset
+  std::string text_;
+  std::shared_ptr<const Computation> fn_;
+};
+
+// Sources.
+Source Col(std::string_view column);         // the column's text on the current row
+Source Lit(std::string text);                // a literal, exactly as given
+Source Calc(Computation fn);                 // a value computed from the row
+Source Use(const Prepared& value);           // a value prepared before the header
+Source Sequence(int offset = 0);             // this record's number in the file, plus offset
+
+// How a value becomes the characters of its field.
+struct Picture {
+  enum class Kind : std::uint8_t { AsIs, N, A, Z, S, Blank, Zero };
+  Kind kind = Kind::AsIs;
+  int width = 0;        // 0: the width of the field
+  bool trimmed = false;
+  int take_from = 0;    // 1-based first character taken; 0: the whole value
+  int take_count = -1;  // characters taken; -1: to the end
+  bool take_last = false;
+  bool upper = false;
+  bool plain = false;   // RemoveAcentos
+};
+
+class Cell;
+
+// A picture being declared: a source and its picture with modifiers.
+class Formatted {
+ public:
+  Formatted(Picture::Kind kind, int width, Source source);
+  Formatted& Trimmed();
+  Formatted& First(int n);
+  Formatted& From(int first, int n);  // n characters from the first-th on
+  Formatted& Last(int n);
+  Formatted& U();
+  Formatted& R();
+  operator Cell() const;  // NOLINT: a declaration reads better without a cast
+
+ private:
+  Picture picture_;
+  Source source_;
+};
+
+Formatted N(Source s);
+Formatted N(int width, Source s);
+Formatted A(Source s);
+Formatted A(int width, Source s);
+Formatted Z(Source s);
+Formatted Z(int width, Source s);
+Formatted S(Source s);
+Formatted S(int width, Source s);
+
+// What a field holds: a formatted value, a choice between two contents, or a
+// sequence of parts with widths of their own.
+class Cell {
+ public:
+  class Node;
+  Cell(Source source);  // NOLINT: a bare source is written as it comes
+  explicit Cell(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+
+  // Appends the field's characters for the current row; `width` is the field's.
+  void Write(const Row& row, int width, std::string& out) const;
+  // The width the content fixes by itself (a literal's length, an explicit
+  // width, the sum of a sequence's parts), or -1 when it takes its field's.
+  int DeclaredWidth() const;
+  // ' ' or '0' for a blank or zero fill that takes its field's width (which a
+  // member may cut around a field of its own); '\0' for anything else.
+  char Fill() const;
+
+ private:
+  std::shared_ptr<const Node> node_;
+};
+
+Cell Blank(int width = 0);
+Cell Zeros(int width = 0);
+Cell When(Condition condition, Cell then, Cell otherwise);
+Cell Seq(std::initializer_list<Cell> parts);
+Cell Nothing();  // writes no character: the optional tail of a record
+
+// Conditions on the current row, read as the generators read them: "read as
+// an integer", "read as a number", the text exactly as it comes.
+Condition IntegerIs(std::string_view column, std::int64_t value);
+Condition NumberIs(std::string_view column, double value);
+Condition NumberAbove(std::string_view column, double value);
+Condition TextIs(std::string_view column, std::string value);
+Condition LayoutIndexIs(int index);
+
+struct Field {
+  int first;  // 1-based, inclusive, as in the bank's table
+  int last;
+  Cell cell;
+  int width() const { return last - first + 1; }
+};
+
+struct Record {
+  std::string name;
+  int width;  // characters of the record without its line break
+  std::vector<Field> fields;  // by position
+};
+
+// Writes one record for the current row, field after field; the line break is
+// the file's.
+void WriteRecord(const Record& record, const Row& row, std::string& out);
+
+}  // namespace cobranca::layouts

@@ -1,0 +1,115 @@
+#include "layouts/row.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace cobranca::layouts {
+
+namespace {
+
+std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// A number written as text, with the system's decimal comma or a point; false
+// when the text is not one. An empty text reads 0.
+bool ParseNumber(std::string_view text, double& value) {
+  text = TrimSpaces(text);
+  value = 0;
+  if (text.empty()) return true;
+  if (text.front() == '+') text.remove_prefix(1);
+  if (text.find(',') == std::string_view::npos) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+  }
+  std::string s(text);
+  for (char& c : s)
+    if (c == ',') c = '.';
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool IsText(const db::Value& v) { return v.type() == db::DataType::Text || v.type() == db::DataType::Blob; }
+
+}  // namespace
+
+Row::Row(remessa::TF_ArquivoRemessaDetalhe& contexto, db::Query& rows) : contexto_(contexto), rows_(rows) {}
+
+const db::Value& Row::ValueOf(const Column& column) const {
+  const size_t id = static_cast<size_t>(column.id());
+  if (id >= fields_.size()) {
+    fields_.resize(id + 1, nullptr);
+    current_.resize(id + 1, nullptr);
+  }
+  if (!fields_[id]) {
+    fields_[id] = &rows_.FieldByName(column.name());
+    current_[id] = &fields_[id]->value();
+    found_.push_back(column.id());
+  }
+  return *current_[id];
+}
+
+void Row::Load() {
+  for (int id : found_) {
+    const db::Value* v = &fields_[static_cast<size_t>(id)]->value();
+    current_[static_cast<size_t>(id)] = v;
+    __builtin_prefetch(v);
+  }
+  // then the texts the values point to, their loads overlapping one another
+  for (int id : found_) {
+    const db::Value* v = current_[static_cast<size_t>(id)];
+    if (IsText(*v)) __builtin_prefetch(v->AsBlob().data());
+  }
+}
+
+std::string_view Row::View(const Column& column, std::string& scratch) const {
+  const db::Value& v = ValueOf(column);
+  if (IsText(v)) return v.AsBlob();
+  if (v.IsNull()) return {};
+  scratch = fields_[static_cast<size_t>(column.id())]->AsString();
+  return scratch;
+}
+
+std::string Row::Text(const Column& column) const {
+  std::string scratch;
+  return std::string(View(column, scratch));
+}
+
+void Row::ThrowNotNumber(const Column& column, std::string_view text) const {
+  throw std::runtime_error("'" + std::string(text) + "' is not a valid number (column " + column.name() + ")");
+}
+
+double Row::Number(const Column& column) const {
+  const db::Value& v = ValueOf(column);
+  if (!IsText(v)) return v.AsFloat();
+  double n;
+  if (!ParseNumber(v.AsBlob(), n)) ThrowNotNumber(column, v.AsBlob());
+  return n;
+}
+
+std::int64_t Row::Integer(const Column& column) const {
+  const db::Value& v = ValueOf(column);
+  if (!IsText(v)) return v.AsInteger();
+  double n;
+  if (!ParseNumber(v.AsBlob(), n)) ThrowNotNumber(column, v.AsBlob());
+  return static_cast<std::int64_t>(std::trunc(n));
+}
+
+bool Row::IsNull(const Column& column) const { return ValueOf(column).IsNull(); }
+
+const std::string& Row::Value(const Prepared& value) const {
+  static const std::string kEmpty;
+  const size_t id = static_cast<size_t>(value.id());
+  return id < values_.size() ? values_[id] : kEmpty;
+}
+
+void Row::SetValue(const Prepared& value, std::string text) {
+  const size_t id = static_cast<size_t>(value.id());
+  if (id >= values_.size()) values_.resize(id + 1);
+  values_[id] = std::move(text);
+}
+
+}  // namespace cobranca::layouts

@@ -1,0 +1,68 @@
+// What a field reads while its record is written: the current row of the
+// layout's query, the layout index chosen on the screen, the record's number
+// in the file and the values prepared before the header. One Row lives for one
+// file; it finds each column once and keeps it, and it holds the addresses of
+// the current row's values, which the layout refreshes (Load) after every move
+// of the cursor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/query.h"
+#include "layouts/record.h"
+#include "remessa/arquivo_remessa_detalhe.h"
+
+namespace cobranca::layouts {
+
+class Row {
+ public:
+  Row(remessa::TF_ArquivoRemessaDetalhe& contexto, db::Query& rows);
+  Row(const Row&) = delete;
+  Row& operator=(const Row&) = delete;
+
+  // The column's text on the current row (numbers as the library shows them,
+  // null as empty). A column the rows lack raises the dataset's error.
+  std::string_view View(const Column& column, std::string& scratch) const;
+  std::string Text(const Column& column) const;
+  // Read as a number or an integer, as a field's AsFloat and AsInteger do:
+  // null reads 0, a text must be a number (decimal comma or point).
+  double Number(const Column& column) const;
+  std::int64_t Integer(const Column& column) const;
+  bool IsNull(const Column& column) const;
+
+  int LayoutIndex() const { return contexto_.rgLayout.item_index; }
+  // The number, from 1, of the record being written.
+  long RecordNumber() const { return written_ + 1; }
+  const std::string& Value(const Prepared& value) const;
+
+  remessa::TF_ArquivoRemessaDetalhe& Contexto() const { return contexto_; }
+  db::Query& Rows() const { return rows_; }
+
+  // --- for the layout that writes the file ---
+  // Takes the current row's values after the cursor moved, and asks memory
+  // for those of every column read so far: a batch's rows are far larger
+  // than the processor's caches.
+  void Load();
+  void SetValue(const Prepared& value, std::string text);
+  void RecordWritten() { ++written_; }
+  // Scratch texts for the pictures, reused from field to field.
+  std::string& Scratch(int i) const { return scratch_[i]; }
+
+ private:
+  const db::Value& ValueOf(const Column& column) const;
+  [[noreturn]] void ThrowNotNumber(const Column& column, std::string_view text) const;
+
+  remessa::TF_ArquivoRemessaDetalhe& contexto_;
+  db::Query& rows_;
+  mutable std::vector<db::Field*> fields_;          // by column id, once found
+  mutable std::vector<const db::Value*> current_;  // by column id, on the current row
+  mutable std::vector<int> found_;                 // ids of the columns found
+  std::vector<std::string> values_;
+  long written_ = 0;
+  mutable std::string scratch_[3];
+};
+
+}  // namespace cobranca::layouts

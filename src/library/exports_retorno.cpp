@@ -1,0 +1,121 @@
+// The return importers at the C boundary, and the return screen for a host that
+// has none of its own.
+//
+// An importer takes one pointer: the address of a variable that holds the
+// host's return screen. The screen is a C++ object of this plug-in, so a host
+// outside it asks the plug-in to make one (cobranca_retorno_contexto_abrir),
+// hands its address to the importer, reads the result as JSON text and closes it.
+// Failures never cross the boundary: cobranca_retorno_ultimo_erro() gives the
+// message of the last failed call of this file, null after one that succeeded
+// (a silent abort, after the importer's own message, reads "Operation aborted").
+#include <map>
+#include <memory>
+#include <string>
+
+#include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno/importadores.h"
+#include "retorno/resultado.h"
+
+#define COBRANCA_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using cobranca::retorno::TF_ArquivoRetornoDetalhe;
+
+thread_local std::string g_erro;
+thread_local bool g_falhou = false;
+
+template <typename Fn>
+void Guarda(const char* nome, Fn&& fn) noexcept {
+  g_falhou = false;
+  g_erro.clear();
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    g_falhou = true;
+    g_erro = std::string(nome) + ": " + e.what();
+  } catch (...) {
+    g_falhou = true;
+    g_erro = std::string(nome) + ": unknown error";
+  }
+}
+
+// Screens opened for hosts without their own, with the last result text handed out.
+struct TelaAberta {
+  std::unique_ptr<TF_ArquivoRetornoDetalhe> tela;
+  std::string resultado;
+};
+
+std::map<void*, TelaAberta>& Telas() {
+  static std::map<void*, TelaAberta> telas;
+  return telas;
+}
+
+TelaAberta& Aberta(void* tela) {
+  auto it = Telas().find(tela);
+  if (it == Telas().end()) throw std::invalid_argument("not an open return screen");
+  return it->second;
+}
+
+}  // namespace
+
+COBRANCA_EXPORT const char* cobranca_retorno_ultimo_erro() { return g_falhou ? g_erro.c_str() : nullptr; }
+
+#define COBRANCA_IMPORTADOR(name) \
+  COBRANCA_EXPORT void name(void* contexto) { \
+    Guarda(#name, [&] { cobranca::retorno::ImportaPorExportacao(#name, cobranca::retorno::ContextoRetorno(contexto)); }); \
+  }
+
+COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_bradesco)
+COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_athena)
+COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_sulinvest)
+COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_vale_cred)
+COBRANCA_IMPORTADOR(ex_importa_retorno_RedFactoring)
+COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_factoring_na)
+COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_sifra_opiniao)
+COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_bocombbm)
+COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_qi_quata)
+COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_uy3)
+COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_cnab240)
+
+// A return screen on the session's connection for the file, the batch's bank and
+// account and the layout index; null on failure. Close it before LibExit.
+COBRANCA_EXPORT void* cobranca_retorno_contexto_abrir(const char* arquivo, double banco, double conta, int indice) {
+  void* ponteiro = nullptr;
+  Guarda("cobranca_retorno_contexto_abrir", [&] {
+    auto tela = std::make_unique<TF_ArquivoRetornoDetalhe>();
+    tela->nome_arquivo = arquivo ? arquivo : "";
+    tela->codigo_banco = banco;
+    tela->sequencial_conta_corrente = conta;
+    tela->rgLayout.item_index = indice;
+    ponteiro = tela.get();
+    Telas()[ponteiro].tela = std::move(tela);
+  });
+  return ponteiro;
+}
+
+// The screen's progress bar calls `desenha` (position, maximum) whenever it moves.
+COBRANCA_EXPORT void cobranca_retorno_contexto_progresso(void* tela, void (*desenha)(void* dados, int posicao, int maximo),
+                                                         void* dados) {
+  Guarda("cobranca_retorno_contexto_progresso", [&] {
+    auto& barra = Aberta(tela).tela->ProgressaoImportacao;
+    if (!desenha) barra.OnChange = nullptr;
+    else barra.OnChange = [=](const cobranca::retorno::TProgressBar& b) { desenha(dados, b.position, b.max); };
+  });
+}
+
+// The rows and the skipped lines as JSON (see retorno/resultado.h); valid until
+// the next call for the same screen or its closing. Null on failure.
+COBRANCA_EXPORT const char* cobranca_retorno_contexto_resultado(void* tela) {
+  const char* texto = nullptr;
+  Guarda("cobranca_retorno_contexto_resultado", [&] {
+    TelaAberta& aberta = Aberta(tela);
+    aberta.resultado = cobranca::retorno::ResultadoJson(*aberta.tela);
+    texto = aberta.resultado.c_str();
+  });
+  return texto;
+}
+
+COBRANCA_EXPORT void cobranca_retorno_contexto_fechar(void* tela) {
+  Guarda("cobranca_retorno_contexto_fechar", [&] { Telas().erase(tela); });
+}

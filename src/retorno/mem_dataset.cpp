@@ -1,0 +1,150 @@
+#include "retorno/mem_dataset.h"
+
+#include <stdexcept>
+
+#include "db/query.h"
+#include "db/sql_tokens.h"
+
+namespace cobranca::retorno {
+
+namespace {
+
+[[noreturn]] void NotEditing() { throw std::logic_error("Dataset not in edit or insert mode"); }
+
+}  // namespace
+
+const std::string& MemField::name() const { return ds_->columns_[index_].name; }
+const db::Value& MemField::value() const { return ds_->Current(index_); }
+void MemField::Set(db::Value v) { ds_->SetCurrent(index_, std::move(v)); }
+
+std::vector<MemColumn> MemDataSet::ColumnsOf(db::Connection& conn, const std::string& table) {
+  db::Query q(conn, "SELECT * FROM " + table + " WHERE 1 = 0");
+  q.Open();
+  std::vector<MemColumn> columns;
+  for (size_t i = 0; i < q.FieldCount(); ++i) {
+    db::DataType t = q.Fields(i).declared_type();
+    // wide NUMBER columns have no fixed reading; the datasets hold them as numbers
+    if (t == db::DataType::Null || t == db::DataType::Blob) t = db::DataType::Float;
+    columns.push_back({q.Fields(i).name(), t});
+  }
+  return columns;
+}
+
+void MemDataSet::SetColumns(std::vector<MemColumn> columns) {
+  if (!rows_.empty() || state_ != State::Browse) throw std::logic_error("Cannot change the structure of a dataset in use");
+  columns_ = std::move(columns);
+  index_.clear();
+  for (size_t i = 0; i < columns_.size(); ++i) index_.emplace(db::UpperAscii(columns_[i].name), i);
+}
+
+int MemDataSet::FindColumn(std::string_view name) const {
+  auto it = index_.find(db::UpperAscii(name));
+  return it == index_.end() ? -1 : static_cast<int>(it->second);
+}
+
+MemField MemDataSet::FieldByName(std::string_view name) {
+  int i = FindColumn(name);
+  if (i < 0) throw std::logic_error("Field '" + std::string(name) + "' not found");
+  return MemField(*this, static_cast<size_t>(i));
+}
+
+const db::Value& MemDataSet::Current(size_t column) const {
+  static const db::Value kNull;
+  if (state_ != State::Browse) return buffer_[column];
+  if (rows_.empty()) return kNull;
+  return rows_[current_][column];
+}
+
+void MemDataSet::SetCurrent(size_t column, db::Value v) {
+  if (state_ == State::Browse) NotEditing();
+  buffer_[column] = std::move(v);
+}
+
+void MemDataSet::First() {
+  current_ = 0;
+  eof_ = rows_.empty();
+  Fire(AfterScroll);
+}
+
+void MemDataSet::Next() {
+  if (current_ + 1 < rows_.size()) {
+    ++current_;
+    Fire(AfterScroll);
+  } else {
+    eof_ = true;
+  }
+}
+
+void MemDataSet::Last() {
+  current_ = rows_.empty() ? 0 : rows_.size() - 1;
+  eof_ = rows_.empty();
+  Fire(AfterScroll);
+}
+
+void MemDataSet::MoveTo(size_t index) {
+  if (index >= rows_.size()) throw std::out_of_range("Record index out of range");
+  current_ = index;
+  eof_ = false;
+  Fire(AfterScroll);
+}
+
+void MemDataSet::Append() {
+  if (state_ != State::Browse) Post();
+  buffer_.assign(columns_.size(), db::Value());
+  state_ = State::Insert;
+  Fire(AfterInsert);
+}
+
+void MemDataSet::Edit() {
+  if (state_ != State::Browse) return;
+  if (rows_.empty()) throw std::logic_error("Cannot perform this operation on an empty dataset");
+  buffer_ = rows_[current_];
+  state_ = State::Edit;
+  Fire(AfterEdit);
+}
+
+void MemDataSet::Post() {
+  if (state_ == State::Browse) NotEditing();
+  Fire(BeforePost);
+  if (state_ == State::Insert) {
+    rows_.push_back(std::move(buffer_));
+    current_ = rows_.size() - 1;
+  } else {
+    rows_[current_] = std::move(buffer_);
+  }
+  buffer_.clear();
+  eof_ = false;
+  state_ = State::Browse;
+  Fire(AfterPost);
+}
+
+void MemDataSet::Cancel() {
+  if (state_ == State::Browse) return;
+  buffer_.clear();
+  state_ = State::Browse;
+  Fire(AfterCancel);
+}
+
+void MemDataSet::Delete() {
+  if (state_ == State::Insert) {
+    Cancel();
+    return;
+  }
+  if (rows_.empty()) throw std::logic_error("Cannot perform this operation on an empty dataset");
+  buffer_.clear();
+  state_ = State::Browse;
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(current_));
+  if (current_ >= rows_.size() && current_ > 0) --current_;
+  eof_ = rows_.empty();
+  Fire(AfterDelete);
+}
+
+void MemDataSet::EmptyDataSet() {
+  buffer_.clear();
+  rows_.clear();
+  state_ = State::Browse;
+  current_ = 0;
+  eof_ = true;
+}
+
+}  // namespace cobranca::retorno

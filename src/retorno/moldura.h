@@ -1,0 +1,54 @@
+// The frame every return importer runs: check the file name for the bank, count
+// the lines and size the progress bar, pick the reader of the layout index, read
+// every line inside its own guard, and tell the user which event lines produced
+// no row. A member supplies only its reader.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno/registro.h"
+
+namespace cobranca::retorno {
+
+// Reads the lines of one file in one layout; it lives for one import, so what it
+// keeps between lines (a header's date, the last segment T) ends with the call.
+class LeitorRetorno {
+ public:
+  virtual ~LeitorRetorno() = default;
+  // One line, inside the per-line guard: an exception cancels the row being built
+  // (cdsRetorno.Cancel) and the line is skipped.
+  virtual void LeLinha(const Registro& registro) = 0;
+};
+
+struct Moldura {
+  double banco = 0;             // the bank the file name is checked for
+  std::string assunto_arquivo;  // names the bank in the file-name message: "o Banco Bradesco"
+  // The reader of a layout index; null ends the import without reading (a member
+  // shows its layout message first where it has one).
+  std::function<std::unique_ptr<LeitorRetorno>(int indice)> leitor;
+};
+
+// The import of ctx.nome_arquivo. Ends with framework::SilentAbort after its
+// message when the file name is not valid for the bank; a file that cannot be
+// read throws; every other failure stays within its line.
+void ImportaRetorno(TF_ArquivoRetornoDetalhe& ctx, const Moldura& moldura);
+
+// The guarded loop over the lines of `fonte`, advancing the progress bar; the
+// skipped lines go to ctx.linhas_ignoradas.
+void LeLinhas(TF_ArquivoRetornoDetalhe& ctx, LeitorRetorno& leitor, std::istream& fonte);
+
+// Tells the user which event lines produced no row (a message, and error log rows
+// where the host gave a log); nothing when every line was read.
+void InformaLinhasIgnoradas(TF_ArquivoRetornoDetalhe& ctx);
+
+// "Nome do arquivo fora do padrão para " + subject + "." + CR + the fixed advice.
+std::string MensagemNomeArquivo(std::string_view assunto);
+// "Layout \"CNAB240\" não disponível para " + subject (which carries its own dot).
+std::string MensagemLayout(std::string_view assunto);
+
+}  // namespace cobranca::retorno

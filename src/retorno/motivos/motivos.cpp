@@ -1,0 +1,28 @@
+#include "retorno/motivos/motivos.h"
+
+#include "text/encoding.h"
+
+namespace cobranca::retorno {
+
+const Motivo* TabelaMotivos::Procura(int ocorrencia, std::string_view codigo) const {
+  for (const Motivo& m : entradas_)
+    if (m.ocorrencia == ocorrencia && m.codigo == codigo) return &m;
+  return nullptr;
+}
+
+std::string DescreveMotivos(std::string_view campo, int ocorrencia, const TabelaMotivos& tabela) {
+  std::string texto;
+  std::string resto(campo);
+  while (!resto.empty()) {
+    std::string codigo = text::Utf8Substr(resto, 0, 2);
+    resto.erase(0, codigo.size());
+    while (!codigo.empty() && static_cast<unsigned char>(codigo.back()) <= ' ') codigo.pop_back();
+    while (!codigo.empty() && static_cast<unsigned char>(codigo.front()) <= ' ') codigo.erase(0, 1);
+    if (codigo.empty()) continue;
+    if (!texto.empty()) texto += ", ";
+    if (const Motivo* m = tabela.Procura(ocorrencia, codigo)) texto += m->descricao;
+  }
+  return texto;
+}
+
+}  // namespace cobranca::retorno

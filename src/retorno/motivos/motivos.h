@@ -1,0 +1,38 @@
+// Reason tables of the return files: for an occurrence, the bank's description
+// of each reason code. One file per bank holds its table as data.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cobranca::retorno {
+
+struct Motivo {
+  int ocorrencia;        // the occurrence code the reason comes with
+  std::string_view codigo;       // the reason code as the file writes it ("00")
+  std::string_view descricao;
+};
+
+class TabelaMotivos {
+ public:
+  explicit TabelaMotivos(std::vector<Motivo> entradas) : entradas_(std::move(entradas)) {}
+  // The first entry of the occurrence and code; null when there is none.
+  const Motivo* Procura(int ocorrencia, std::string_view codigo) const;
+  const std::vector<Motivo>& entradas() const { return entradas_; }
+
+ private:
+  std::vector<Motivo> entradas_;
+};
+
+// The reason text of a reason field: the field (already trimmed) is cut into
+// two-character codes; each non-blank code adds ", " when the text is not empty
+// and then its description, if the table has one for the occurrence.
+std::string DescreveMotivos(std::string_view campo, int ocorrencia, const TabelaMotivos& tabela);
+
+// Bradesco, Cobrança CNAB 400, retorno: motivos por ocorrência (319-328).
+const TabelaMotivos& MotivosBradesco();
+// The factoring company's own reasons for refused entries and instructions.
+const TabelaMotivos& MotivosFactoringNa();
+
+}  // namespace cobranca::retorno

@@ -1,0 +1,156 @@
+// CNAB 240: the FEBRABAN frame with the cases of banks 1, 756 and 341.
+#include <gtest/gtest.h>
+
+#include "layouts_generation.h"
+
+namespace cobranca {
+namespace {
+
+using testing::At;
+
+constexpr const char* kCnab240 = "ex_gera_remessa_cobranca_cnab240";
+
+// The batches of layouts_cnab240.sql, two rows each.
+struct Lote {
+  double banco;
+  double remessa;
+  int indice;
+  const char* golden;
+};
+constexpr Lote kLotes[] = {
+    {1, 20, 0, "cnab240_banco_do_brasil.rem"},
+    {756, 21, 0, "cnab240_sicoob.rem"},
+    {341, 22, 0, "cnab240_itau.rem"},
+    {33, 23, 1, "cnab240_santander.rem"},
+};
+
+class LayoutCnab240 : public testing::LayoutGeneration {
+ protected:
+  void SetUp() override {
+    LayoutGeneration::SetUp();
+    Load({"remessa_basica.sql", "layouts_cnab240.sql"});
+  }
+
+  std::vector<std::string> Records(const Lote& l) { return GenerateRecords(kCnab240, l.banco, l.remessa, l.indice); }
+  std::vector<std::string> Records(double banco, double remessa, int indice) {
+    return GenerateRecords(kCnab240, banco, remessa, indice);
+  }
+};
+
+TEST_F(LayoutCnab240, EveryBankMatchesItsGoldenFile) {
+  for (const Lote& l : kLotes) {
+    SCOPED_TRACE(l.golden);
+    ExpectGolden(Generate(kCnab240, l.banco, l.remessa, l.indice), l.golden);
+  }
+}
+
+TEST_F(LayoutCnab240, NRowsGive3NPlus4RecordsOf240CountedByTheTrailers) {
+  for (const Lote& l : kLotes) {
+    SCOPED_TRACE(l.golden);
+    std::vector<std::string> r = Records(l);
+    ASSERT_EQ(r.size(), 3u * 2 + 4);
+    for (const std::string& record : r) EXPECT_EQ(record.size(), 240u) << record;
+    const char* types[] = {"00000", "00011", "00013", "00013", "00013", "00013", "00013", "00013", "00015", "99999"};
+    for (size_t i = 0; i < r.size(); ++i) EXPECT_EQ(At(r[i], 4, 8), types[i]) << "record " << i + 1;
+    const char* segments[] = {"00001P", "00002Q", "00003R", "00004P", "00005Q", "00006R"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(At(r[i + 2], 9, 14), segments[i]);
+    EXPECT_EQ(At(r[8], 18, 23), "000008");             // lot: header, 6 segments, trailer
+    EXPECT_EQ(At(r[9], 18, 29), "000001000010");       // one lot, 10 records
+  }
+}
+
+TEST_F(LayoutCnab240, ZeroRowsGiveFourRecords) {
+  Exec("DELETE FROM KORAX_FIN.INSTRUCAO_TITULO");
+  std::vector<std::string> r = Records(kLotes[1]);
+  ASSERT_EQ(r.size(), 4u);
+  for (const std::string& record : r) EXPECT_EQ(record.size(), 240u);
+  EXPECT_EQ(At(r[2], 18, 23), "000002");
+  EXPECT_EQ(At(r[3], 24, 29), "000004");
+}
+
+TEST_F(LayoutCnab240, TheGuardWritesIndexesZeroAndOneOnly) {
+  for (int indice : {2, 3, -1}) {
+    SCOPED_TRACE(indice);
+    ui_->messages.clear();
+    EXPECT_EQ(Generate(kCnab240, 756, 21, indice), "");
+    ASSERT_EQ(ui_->messages.size(), 1u);
+    EXPECT_EQ(ui_->messages[0].text, "Layout não disponível para o Banco informado.");
+    EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+  }
+  ui_->messages.clear();
+  for (int indice : {0, 1}) EXPECT_EQ(Records(756, 21, indice).size(), 10u);
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
+TEST_F(LayoutCnab240, IndexOneWritesTheCompanysCodeInPlaceOfAgencyAndAccount) {
+  const char* codigos[] = {"00000000000001234567", "00000000000123456789", "00000000000000000000",
+                           "00000227100004567891"};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(kLotes[i].golden);
+    std::vector<std::string> r = Records(kLotes[i].banco, kLotes[i].remessa, 1);
+    EXPECT_EQ(At(r[0], 53, 72), codigos[i]);
+    EXPECT_EQ(At(r[1], 54, 73), codigos[i]);
+    EXPECT_EQ(At(r[2], 18, 37), codigos[i]);
+    EXPECT_EQ(At(r[5], 18, 37), codigos[i]);
+  }
+}
+
+TEST_F(LayoutCnab240, AgencyAndAccountByBankWithIndexZero) {
+  struct Case {
+    Lote lote;
+    const char* file_header;  // 53-72, closed by "0"; the lot header and P close with a space
+  } cases[] = {
+      {kLotes[0], "01234300000005678920"},
+      {kLotes[2], "00500 000000012345 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lote.golden);
+    std::vector<std::string> r = Records(c.lote);
+    std::string aberto = std::string(c.file_header).substr(0, 19);
+    EXPECT_EQ(At(r[0], 53, 72), c.file_header);
+    EXPECT_EQ(At(r[1], 54, 73), aberto + " ");
+    EXPECT_EQ(At(r[2], 18, 37), aberto + " ");
+  }
+}
+
+TEST_F(LayoutCnab240, ProtestDaysGiveTheProtestCode) {
+  struct Case {
+    const char* dias;
+    const char* expected;
+  } cases[] = {{"5", "205"}, {"0", "300"}, {"NULL", "300"}, {"15", "215"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dias);
+    Exec(std::string("UPDATE KORAX_FIN.CARTEIRA SET DIAS_PROTESTO = ") + c.dias + " WHERE CODIGO_CARTEIRA = 23");
+    EXPECT_EQ(At(Records(kLotes[3])[2], 221, 223), c.expected);
+  }
+}
+
+TEST_F(LayoutCnab240, WithoutGuarantorSegmentQHasFiftySixBlanks) {
+  std::vector<std::string> r = Records(kLotes[3]);
+  EXPECT_EQ(At(r[3], 154, 209), "1" "000031846275008" "JOSE D AVILA GARANTIAS" + std::string(18, ' '));
+  Exec("UPDATE KORAX_FIN.CONTA_CORRENTE SET IMPRIME_SACADOR_AVALISTA = 0 WHERE SEQUENCIAL_CONTA_CORRENTE = 23");
+  r = Records(kLotes[3]);
+  EXPECT_EQ(At(r[3], 154, 209), std::string(56, ' '));
+  EXPECT_EQ(At(r[6], 154, 209), std::string(56, ' '));
+}
+
+TEST_F(LayoutCnab240, BancoDoBrasilsLotTrailerCarriesNoTotals) {
+  std::vector<std::string> r = Records(kLotes[0]);
+  EXPECT_EQ(At(r[8], 24, 240), std::string(217, ' '));
+  r = Records(kLotes[1]);
+  EXPECT_EQ(At(r[8], 70, 92), "000006" "00000000000105550");  // pledged portfolio: 3 × 2 segments, 1055,50
+}
+
+TEST_F(LayoutCnab240, SegmentsFollowTheirRowsBankAndDates) {
+  std::vector<std::string> r = Records(kLotes[2]);
+  EXPECT_EQ(At(r[2], 38, 57), "109123456789        ");  // Itaú: portfolio, number and its digit
+  EXPECT_EQ(At(r[2], 63, 77), "NF2201-000     ");
+  EXPECT_EQ(At(r[2], 142, 165), "0" "28122026" "000000000009600");  // discount 96,00
+  r = Records(kLotes[1]);
+  EXPECT_EQ(At(r[2], 38, 57), "000000045101034     ");  // Sicoob: number, parcel, pledged, form
+  EXPECT_EQ(At(r[2], 109, 109), "A");                     // accepted written "s"
+  EXPECT_EQ(At(r[2], 127, 141), "000000000000090");       // 13 delivered digits filled to 15
+}
+
+}  // namespace
+}  // namespace cobranca

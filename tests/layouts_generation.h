@@ -1,0 +1,118 @@
+// Generating a remittance layout on a test database, as the generation driver
+// calls it: the batch's rows opened, a layout index chosen, the file named, and
+// the export reached through the one pointer. Shared by the layout suites.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/query.h"
+#include "framework/user_interaction.h"
+#include "layouts/catalog.h"
+#include "remessa/arquivo_remessa_detalhe.h"
+#include "support/fixtures.h"
+#include "support/test_database.h"
+
+namespace cobranca::testing {
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The records of a file: every one must end with CR LF, and no other CR or LF
+// may stand anywhere.
+inline std::vector<std::string> SplitRecords(const std::string& bytes) {
+  std::vector<std::string> records;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "a record without CR LF at byte " << start;
+    if (end == std::string::npos) break;
+    std::string record = bytes.substr(start, end - start);
+    EXPECT_EQ(record.find_first_of("\r\n"), std::string::npos) << "a stray line break in record " << records.size() + 1;
+    records.push_back(std::move(record));
+    start = end + 2;
+  }
+  return records;
+}
+
+// Positions first..last (1-based, inclusive) of a record.
+inline std::string At(const std::string& record, int first, int last) {
+  if (static_cast<size_t>(first) > record.size()) return {};
+  return record.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+}
+
+class LayoutGeneration : public ::testing::Test {
+ protected:
+  // Fixture scripts run in order on a fresh database.
+  void Load(std::initializer_list<const char*> fixtures) {
+    database_.OpenSession(conn_);
+    for (const char* f : fixtures) conn_.ExecuteScript(ReadFixture(f));
+  }
+
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("cobranca_layouts_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    ui_->AnswerAllMessages(framework::ModalResult::Ok);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void Exec(const std::string& sql) { db::Query(conn_, sql).ExecSQL(); }
+
+  // Opens the batch's rows, chooses the layout index, names the file and runs
+  // the export; gives the file's bytes.
+  std::string Generate(const char* export_name, double banco, double remessa, int indice) {
+    form_.AbreRemessa(banco, remessa);
+    form_.rgLayout.item_index = indice;
+    form_.nome_arquivo = Path();
+    remessa::TF_ArquivoRemessaDetalhe* variavel = &form_;
+    layouts::GeraRemessa(export_name, &variavel);
+    return ReadBytes(Path());
+  }
+
+  std::vector<std::string> GenerateRecords(const char* export_name, double banco, double remessa, int indice) {
+    return SplitRecords(Generate(export_name, banco, remessa, indice));
+  }
+
+  // Compares with a golden file of tests/fixtures; COBRANCA_UPDATE_GOLDEN=1
+  // writes it instead (to be reviewed field by field before it is kept).
+  void ExpectGolden(const std::string& bytes, const std::string& golden) {
+    if (std::getenv("COBRANCA_UPDATE_GOLDEN")) {
+      std::ofstream(FixturePath(golden), std::ios::binary) << bytes;
+      return;
+    }
+    const std::string expected = ReadFixture(golden);
+    if (bytes == expected) return;
+    std::vector<std::string> got = SplitRecords(bytes), want = SplitRecords(expected);
+    ASSERT_EQ(got.size(), want.size()) << golden << ": number of records";
+    for (size_t r = 0; r < got.size(); ++r) {
+      if (got[r] == want[r]) continue;
+      size_t p = 0;
+      while (p < got[r].size() && p < want[r].size() && got[r][p] == want[r][p]) ++p;
+      ADD_FAILURE() << golden << ": record " << r + 1 << " differs from position " << p + 1 << "\n  got:  "
+                    << got[r].substr(p, 40) << "\n  want: " << want[r].substr(p, 40);
+    }
+  }
+
+  std::string Path() const { return (dir_ / "remessa.rem").string(); }
+
+  testing::TestDatabase database_;
+  db::Connection conn_;
+  remessa::TF_ArquivoRemessaDetalhe form_{conn_};
+  framework::ScopedScriptedUI ui_;
+  std::filesystem::path dir_;
+};
+
+}  // namespace cobranca::testing

@@ -1,0 +1,79 @@
+// What the return import tests share: a session on a database with the return
+// fixture, a return screen on it, records built position by position, and files
+// written under the test's temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "retorno/arquivo_retorno_detalhe.h"
+#include "support/fixtures.h"
+#include "support/test_database.h"
+
+namespace cobranca::testing {
+
+// A fixed-width record, positions counted from 1 as the bank manuals count them.
+class Registro400 {
+ public:
+  explicit Registro400(size_t tamanho = 400, std::string_view inicio = "") : texto_(tamanho, ' ') {
+    Em(1, inicio);
+  }
+  Registro400& Em(size_t posicao, std::string_view valor) {
+    texto_.replace(posicao - 1, valor.size(), valor);
+    return *this;
+  }
+  std::string Texto() const { return texto_; }
+  operator std::string() const { return texto_; }
+
+ private:
+  std::string texto_;
+};
+
+inline std::string GravaArquivo(const std::string& nome, const std::string& conteudo) {
+  std::string caminho = ::testing::TempDir() + nome;
+  std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
+  out << conteudo;
+  return caminho;
+}
+
+inline std::string Linhas(std::initializer_list<std::string> linhas) {
+  std::string s;
+  for (const std::string& l : linhas) s += l + "\r\n";
+  return s;
+}
+
+// A session on a fresh database with the return fixture and a screen for the
+// Bradesco batch of account 10 (whose file names are not checked unless a test
+// asks for it).
+class RetornoTeste : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sessao_ = std::make_unique<TestSession>();
+    sessao_->conn().ExecuteScript(ReadFixture("retorno_basica.sql"));
+    Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 0 WHERE SEQUENCIAL_CONTA_CORRENTE = 10");
+    tela_ = std::make_unique<retorno::TF_ArquivoRetornoDetalhe>();
+    tela_->codigo_banco = 237;
+    tela_->sequencial_conta_corrente = 10;
+  }
+  void TearDown() override {
+    tela_.reset();
+    sessao_.reset();
+  }
+
+  void Sql(const std::string& script) { sessao_->conn().ExecuteScript(script); }
+  retorno::TF_ArquivoRetornoDetalhe& tela() { return *tela_; }
+  retorno::MemDataSet& cds() { return tela_->cdsRetorno; }
+  // A column of a posted row of cdsRetorno.
+  const db::Value& Coluna(size_t linha, const char* nome) {
+    return cds().Value(linha, static_cast<size_t>(cds().FindColumn(nome)));
+  }
+
+  std::unique_ptr<TestSession> sessao_;
+  std::unique_ptr<retorno::TF_ArquivoRetornoDetalhe> tela_;
+};
+
+}  // namespace cobranca::testing

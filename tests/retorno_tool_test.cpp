@@ -1,0 +1,135 @@
+// The "retorno" verb of the host stand-in: the demo returns imported through the
+// plug-in's exports, the output formats and the exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/fixtures.h"
+
+namespace cobranca {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RetornoToolTest : public ::testing::Test {
+ protected:
+  struct Saida {
+    int status;
+    std::string out, err;
+  };
+
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("cobranca_retorno_tool_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    db_ = (dir_ / "demo.db").string();
+    ASSERT_EQ(Roda("db demo --db " + db_).status, 0);
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  static Saida Roda(const std::string& args) {
+    const std::string err = (dir_ / "stderr.txt").string();
+    std::string cmd = std::string(COBRANCA_TOOL_PATH) + " " + args + " 2>" + err;
+    Saida s{-1, "", ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return s;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) s.out.append(buf.data(), n);
+    int st = pclose(p);
+    s.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream in(err);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    s.err = ss.str();
+    return s;
+  }
+
+  static Saida Retorno(const std::string& args, const std::string& arquivo) {
+    return Roda("retorno --db " + db_ + " " + args + " " + arquivo);
+  }
+
+  static fs::path dir_;
+  static std::string db_;
+};
+
+fs::path RetornoToolTest::dir_;
+std::string RetornoToolTest::db_;
+
+TEST_F(RetornoToolTest, ImportsTheDemoBradescoReturnAsJson) {
+  Saida s = Retorno("--importer ex_importa_retorno_cobranca_bradesco --account 1 --format json",
+                    testing::FixturePath("retorno_demo_bradesco.ret"));
+  ASSERT_EQ(s.status, 0) << s.err;
+  nlohmann::json linhas = nlohmann::json::parse(s.out);
+  ASSERT_EQ(linhas.size(), 5u);
+  const nlohmann::json& pago = linhas[1];
+  EXPECT_EQ(pago["SEQUENCIAL_TITULO_RECEBER"], 102);
+  EXPECT_EQ(pago["DATA_MOVIMENTO"], "14/12/2026");
+  EXPECT_DOUBLE_EQ(pago["VALOR_PAGO"].get<double>(), 237.40);
+  EXPECT_DOUBLE_EQ(pago["VALOR_DESCONTO"].get<double>(), 12.50);
+  EXPECT_EQ(pago["EXECUTA_MOV_BANCARIO"], 1);
+  EXPECT_TRUE(pago["NOSSO_NUMERO_CORRESPONDENTE"].is_null());
+  EXPECT_FALSE(pago.contains("SEQUENCIAL_RETORNO"));  // the host's own key
+  EXPECT_EQ(linhas[3]["SEQUENCIAL_CONTA_CORRENTE"], 8);
+  EXPECT_EQ(linhas[4]["MOTIVO_REJEICAO"], "Baixa comandada pelo cliente");
+}
+
+TEST_F(RetornoToolTest, ImportsTheDemoCnab240ReturnAsATableAndCsv) {
+  Saida tabela = Retorno("--importer ex_importa_retorno_cobranca_cnab240 --account 2 --index 0",
+                         testing::FixturePath("retorno_demo_cnab240.ret"));
+  ASSERT_EQ(tabela.status, 0) << tabela.err;
+  EXPECT_NE(tabela.out.find("(2 rows)"), std::string::npos);
+  EXPECT_NE(tabela.out.find("LIQUIDAÇÃO"), std::string::npos);
+  Saida csv = Retorno("--importer ex_importa_retorno_cobranca_cnab240 --account 2 --bank 341 --index 0 --format csv",
+                      testing::FixturePath("retorno_demo_cnab240.ret"));
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out.rfind("SEU_NUMERO,NOSSO_NUMERO,", 0), 0u);
+  EXPECT_NE(csv.out.find("\"3780,45\""), std::string::npos);
+}
+
+TEST_F(RetornoToolTest, SkippedLinesChangeTheExitStatus) {
+  std::string bom;
+  {
+    std::ifstream in(testing::FixturePath("retorno_demo_bradesco.ret"), std::ios::binary);
+    std::getline(in, bom);  // the header
+    bom += "\n";
+    std::string detalhe;
+    std::getline(in, detalhe);
+    bom += detalhe + "\n" + detalhe.substr(0, 120) + "\n";
+  }
+  const std::string arquivo = (dir_ / "com_linha_curta.ret").string();
+  std::ofstream(arquivo, std::ios::binary) << bom;
+  Saida s = Retorno("--importer ex_importa_retorno_cobranca_bradesco --account 1 --format json", arquivo);
+  EXPECT_EQ(s.status, 2) << s.err;
+  EXPECT_EQ(nlohmann::json::parse(s.out).size(), 1u);
+  EXPECT_NE(s.err.find("Linha 3: registro com 120 caracteres"), std::string::npos) << s.err;
+}
+
+TEST_F(RetornoToolTest, RefusesWhatIsNoImportAndReportsTheImportersRefusal) {
+  const std::string demo = testing::FixturePath("retorno_demo_bradesco.ret");
+  Saida gerador = Retorno("--importer ex_gera_remessa_cobranca_bradesco --account 1", demo);
+  EXPECT_EQ(gerador.status, 1);
+  EXPECT_NE(gerador.err.find("is not an importer export"), std::string::npos) << gerador.err;
+
+  ASSERT_EQ(Roda("sql --db " + db_ +
+                 " --write \"UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 1 "
+                 "WHERE SEQUENCIAL_CONTA_CORRENTE = 1\"")
+                .status,
+            0);
+  Saida nome = Retorno("--importer ex_importa_retorno_cobranca_bradesco --account 1", demo);
+  EXPECT_EQ(nome.status, 1);
+  EXPECT_TRUE(nome.out.empty());
+  EXPECT_NE(nome.err.find("Nome do arquivo fora do padrão para o Banco Bradesco."), std::string::npos) << nome.err;
+  Roda("sql --db " + db_ +
+       " --write \"UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 0 "
+       "WHERE SEQUENCIAL_CONTA_CORRENTE = 1\"");
+}
+
+}  // namespace
+}  // namespace cobranca
