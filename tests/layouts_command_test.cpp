@@ -1,35 +1,20 @@
 // "cobranca remessa": a batch's file written through the plug-in's layout export,
 // as support staff and the demo script run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 
 #include "layouts_generation.h"
+#include "support/run_tool.h"
 
 namespace cobranca {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-  int status;
-  std::string out;  // standard output and error together
-};
+using Ran = testing::ToolRun;
 
-Ran Cobranca(const std::string& args) {
-  Ran r{-1, ""};
-  FILE* p = popen((std::string(COBRANCA_TOOL_PATH) + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+Ran Cobranca(const std::string& args) { return testing::RunTool(args); }
 
 class LayoutCommand : public ::testing::Test {
  protected:

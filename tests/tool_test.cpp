@@ -10,29 +10,15 @@
 #include <fstream>
 
 #include "session/settings.h"
+#include "support/run_tool.h"
 
 namespace cobranca {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status;
-  std::string out;  // stdout and stderr together
-};
-
-RunResult RunTool(const std::string& args) {
-  std::string cmd = std::string(COBRANCA_TOOL_PATH) + " " + args + " 2>&1";
-  RunResult r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using testing::RunTool;
+using RunResult = testing::ToolRun;
 
 class ToolTest : public ::testing::Test {
  protected:

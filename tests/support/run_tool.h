@@ -1,0 +1,31 @@
+// Running the cobranca program as a person or a script would, for the tests of its verbs.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace cobranca::testing {
+
+struct ToolRun {
+  int status;       // exit status; -1 when it did not exit normally
+  std::string out;  // what it printed on standard output (and error, when merged)
+};
+
+// `args` may carry its own redirections (e.g. "2>file") when merge_stderr is false.
+inline ToolRun RunTool(const std::string& args, bool merge_stderr = true) {
+  std::string cmd = std::string(COBRANCA_TOOL_PATH) + " " + args + (merge_stderr ? " 2>&1" : "");
+  ToolRun r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+}  // namespace cobranca::testing
