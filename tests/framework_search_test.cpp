@@ -124,7 +124,9 @@ TEST_F(FrameworkSearch, AQuoteInTheTextIsDataNeverSql) {
     });
     Value got = f.Open(kItens, 1, 2, 3, pgStyle::pgWordSearch, "");
     EXPECT_EQ(got.IsNull(), c.expected.IsNull());
-    if (!c.expected.IsNull()) EXPECT_EQ(got.AsInteger(), c.expected.AsInteger());
+    if (!c.expected.IsNull()) {
+      EXPECT_EQ(got.AsInteger(), c.expected.AsInteger());
+    }
   }
   EXPECT_TRUE(ui_->messages.empty());
 }

@@ -1,6 +1,6 @@
 #include "framework/detail_grid7.h"
 
-#include "framework/form_parts.h"
+#include "framework/form_builders.h"
 
 namespace cobranca::framework {
 

@@ -1,7 +1,7 @@
 #include "framework/entry_grid7.h"
 
 #include "db/query.h"
-#include "framework/form_parts.h"
+#include "framework/form_builders.h"
 #include "framework/reconcile_form.h"
 #include "session/global_library.h"
 

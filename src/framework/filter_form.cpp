@@ -1,7 +1,7 @@
 #include "framework/filter_form.h"
 
 #include "framework/enter_key.h"
-#include "framework/form_parts.h"
+#include "framework/form_builders.h"
 
 namespace cobranca::framework {
 

@@ -5,7 +5,7 @@
 
 #include "framework/controls.h"
 #include "framework/form.h"
-#include "framework/form_parts.h"
+#include "framework/form_builders.h"
 
 namespace cobranca::framework {
 

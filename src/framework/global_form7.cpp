@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "framework/enter_key.h"
-#include "framework/form_parts.h"
+#include "framework/form_builders.h"
 #include "framework/kx_filtro.h"
 
 namespace cobranca::framework {

@@ -9,7 +9,7 @@
 #include "framework/controls.h"
 #include "framework/dataset.h"
 #include "framework/form.h"
-#include "framework/form_parts.h"
+#include "framework/form_builders.h"
 #include "framework/menu.h"
 
 namespace cobranca::framework {

@@ -47,6 +47,7 @@ TF_PesquisaGlobal_kx::TF_PesquisaGlobal_kx(TComponent* owner, std::string compon
   dsp.allow_command_text = true;
   cdsPesquisa.provider = &dsp;
   dsPesquisa.SetDataSet(&cdsPesquisa);
+  OnClose = [this](TCloseAction&) { Campos.clear(); };
 }
 
 db::Value TF_PesquisaGlobal_kx::Open(const std::string& SQL, int result_field, int DefaultField, int DefaultOperator,

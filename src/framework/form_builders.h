@@ -13,7 +13,7 @@ namespace cobranca::framework {
 
 // The white tool bar across the top of the base forms: a 37-pixel panel holding
 // a 5-pixel strip, the 30-pixel tool bar (buttons 26 x 70) and a bottom line.
-// A form takes it as a base, so the parts are members of the form itself.
+// A form takes it as a base, so its panels and bar are members of the form itself.
 struct TopToolBar {
   explicit TopToolBar(TForm* form);
 

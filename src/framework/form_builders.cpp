@@ -1,4 +1,4 @@
-#include "framework/form_parts.h"
+#include "framework/form_builders.h"
 
 namespace cobranca::framework {
 
