@@ -79,6 +79,7 @@ db::Connection& Dono() {
     dono.OpenAsOwner(uri, true);
     db::CreateHostDatabase(dono);
     dono.ExecuteScript(Fixture("retorno_basica.sql"));
+    dono.ExecuteScript("UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 0");
     dono.ExecuteScript(
         "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, "
         "ID_ESPECIE_COBRANCA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, NUMERO_TITULO_BANCO, DATA_VENCIMENTO, VALOR, "

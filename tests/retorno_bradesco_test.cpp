@@ -36,18 +36,8 @@ Registro400 Cabecalho(const char* credito = "191226") {
   return Registro400(400, "02RETORNO01COBRANCA").Em(77, "237BRADESCO").Em(380, credito).Em(395, "000001");
 }
 
-class RetornoBradescoTest : public testing::RetornoTeste {
+class RetornoBradescoTest : public testing::RetornoImportacaoTeste {
  protected:
-  void SetUp() override {
-    RetornoTeste::SetUp();
-    ui_ = std::make_unique<framework::ScopedScriptedUI>();
-    (*ui_)->AnswerAllMessages(framework::ModalResult::Ok);
-  }
-  void TearDown() override {
-    ui_.reset();
-    RetornoTeste::TearDown();
-  }
-
   // Imports `conteudo` with the member exported as `exportacao`.
   void Importa(const std::string& conteudo, const char* exportacao = "ex_importa_retorno_cobranca_bradesco",
                int indice = 1) {
@@ -55,9 +45,6 @@ class RetornoBradescoTest : public testing::RetornoTeste {
     tela().rgLayout.item_index = indice;
     retorno::ImportaPorExportacao(exportacao, tela());
   }
-  const std::vector<framework::MessageRequest>& Mensagens() { return (*ui_)->messages; }
-
-  std::unique_ptr<framework::ScopedScriptedUI> ui_;
 };
 
 TEST_F(RetornoBradescoTest, ImportsTheReferenceFileFieldByField) {
@@ -296,7 +283,7 @@ TEST_F(RetornoBradescoTest, EveryMemberNamesItsBankInItsMessages) {
       {"ex_importa_retorno_cobranca_uy3", "o Banco UY3", "o UY3."},
   };
   for (const Caso& c : casos) {
-    (*ui_)->messages.clear();
+    Mensagens().clear();
     EXPECT_THROW(Importa(Linhas({Detalhe()}), c.exportacao), framework::SilentAbort);
     ASSERT_EQ(Mensagens().size(), 1u);
     EXPECT_EQ(Mensagens()[0].text, "Nome do arquivo fora do padrão para " + std::string(c.arquivo) +
@@ -304,7 +291,7 @@ TEST_F(RetornoBradescoTest, EveryMemberNamesItsBankInItsMessages) {
   }
   Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 0 WHERE SEQUENCIAL_CONTA_CORRENTE = 10");
   for (const Caso& c : casos) {
-    (*ui_)->messages.clear();
+    Mensagens().clear();
     Importa(Linhas({Detalhe()}), c.exportacao, 0);
     ASSERT_EQ(Mensagens().size(), 1u);
     EXPECT_EQ(Mensagens()[0].text, "Layout \"CNAB240\" não disponível para " + std::string(c.layout));

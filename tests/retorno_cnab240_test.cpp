@@ -38,24 +38,14 @@ Registro400 U(const char* pago = "000000000150000", const char* data = "16122026
       .Em(146, credito);
 }
 
-class RetornoCnab240Test : public testing::RetornoTeste {
+class RetornoCnab240Test : public testing::RetornoImportacaoTeste {
  protected:
-  void SetUp() override {
-    RetornoTeste::SetUp();
-    ui_ = std::make_unique<framework::ScopedScriptedUI>();
-    (*ui_)->AnswerAllMessages(framework::ModalResult::Ok);
-  }
-  void TearDown() override {
-    ui_.reset();
-    RetornoTeste::TearDown();
-  }
   void Importa(const std::string& conteudo, double banco = 237, int indice = 0) {
     tela().codigo_banco = banco;
     tela().nome_arquivo = GravaArquivo("retorno_cnab240_teste.ret", conteudo);
     tela().rgLayout.item_index = indice;
     retorno::ImportaPorExportacao("ex_importa_retorno_cobranca_cnab240", tela());
   }
-  std::unique_ptr<framework::ScopedScriptedUI> ui_;
 };
 
 TEST_F(RetornoCnab240Test, ImportsAnItauFile) {
@@ -65,7 +55,7 @@ TEST_F(RetornoCnab240Test, ImportsAnItauFile) {
   tela().rgLayout.item_index = 0;
   tela().nome_arquivo = testing::FixturePath("retorno_cnab240_itau.ret");
   retorno::ImportaPorExportacao("ex_importa_retorno_cobranca_cnab240", tela());
-  EXPECT_TRUE((*ui_)->messages.empty());
+  EXPECT_TRUE(Mensagens().empty());
   ASSERT_EQ(cds().RecordCount(), 2u);
 
   EXPECT_EQ(Coluna(0, "SEU_NUMERO").AsString(), "0000000013000000000001003");
@@ -209,20 +199,20 @@ TEST_F(RetornoCnab240Test, AUWithoutItsTIsSkippedAndReported) {
   EXPECT_EQ(tela().linhas_ignoradas[1].linha, 5);
   EXPECT_EQ(tela().linhas_ignoradas[2].linha, 6);
   EXPECT_EQ(tela().linhas_ignoradas[2].motivo, "segmento U sem o segmento T do seu evento");
-  ASSERT_EQ((*ui_)->messages.size(), 1u);
-  EXPECT_EQ((*ui_)->messages[0].text.rfind("3 linhas do arquivo não foram importadas:", 0), 0u);
+  ASSERT_EQ(Mensagens().size(), 1u);
+  EXPECT_EQ(Mensagens()[0].text.rfind("3 linhas do arquivo não foram importadas:", 0), 0u);
 }
 
 TEST_F(RetornoCnab240Test, LayoutIndexesAndTheBankInTheFileNameMessage) {
   Importa(Linhas({Lote(), T(), U()}), 237, 2);
   Importa(Linhas({Lote(), T(), U()}), 237, 3);
   EXPECT_TRUE(cds().IsEmpty());
-  EXPECT_TRUE((*ui_)->messages.empty());
+  EXPECT_TRUE(Mensagens().empty());
 
   Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 10");
   EXPECT_THROW(Importa(Linhas({T()}), 341, 0), framework::SilentAbort);
-  ASSERT_EQ((*ui_)->messages.size(), 1u);
-  EXPECT_EQ((*ui_)->messages[0].text,
+  ASSERT_EQ(Mensagens().size(), 1u);
+  EXPECT_EQ(Mensagens()[0].text,
             "Nome do arquivo fora do padrão para o Banco 341.\rVerifique os prefixos e extensões de retorno, "
             "cadastrados no Banco.");
 }

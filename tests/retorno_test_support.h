@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/user_interaction.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "support/fixtures.h"
 #include "support/test_database.h"
@@ -74,6 +75,24 @@ class RetornoTeste : public ::testing::Test {
 
   std::unique_ptr<TestSession> sessao_;
   std::unique_ptr<retorno::TF_ArquivoRetornoDetalhe> tela_;
+};
+
+// The same, with the user-interaction port scripted to answer every message with
+// OK and to keep what was shown.
+class RetornoImportacaoTeste : public RetornoTeste {
+ protected:
+  void SetUp() override {
+    RetornoTeste::SetUp();
+    ui_ = std::make_unique<framework::ScopedScriptedUI>();
+    (*ui_)->AnswerAllMessages(framework::ModalResult::Ok);
+  }
+  void TearDown() override {
+    ui_.reset();
+    RetornoTeste::TearDown();
+  }
+  std::vector<framework::MessageRequest>& Mensagens() { return (*ui_)->messages; }
+
+  std::unique_ptr<framework::ScopedScriptedUI> ui_;
 };
 
 }  // namespace cobranca::testing

@@ -7,7 +7,6 @@
 #include "retorno/moldura.h"
 #include "retorno/registro.h"
 #include "retorno/rotinas_retorno.h"
-#include "text/decimal.h"
 
 namespace cobranca::retorno {
 
@@ -57,9 +56,10 @@ class LeitorBradesco : public LeitorRetorno {
     }
 
     if (m_.despesa) {
-      double despesa = Valor(Le(r, *m_.despesa));
-      if (m_.outra_despesa) despesa = text::RoundDecimal(despesa + Valor(Le(r, *m_.outra_despesa)), 2);
-      campo("VALOR_DESPESA").SetFloat(despesa);
+      // summed in cents, so 1234 and 100 give exactly 13.34
+      double centavos = Numero(Le(r, *m_.despesa));
+      if (m_.outra_despesa) centavos += Numero(Le(r, *m_.outra_despesa));
+      campo("VALOR_DESPESA").SetFloat(centavos / 100);
     }
     campo("VALOR_PAGO").SetFloat(Valor(r.Copy(254, 13)));
 

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "db/query.h"
-#include "db/sql_tokens.h"
 
 namespace cobranca::retorno {
 
@@ -11,7 +10,22 @@ namespace {
 
 [[noreturn]] void NotEditing() { throw std::logic_error("Dataset not in edit or insert mode"); }
 
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
+
+size_t MemDataSet::NameHash::operator()(std::string_view s) const {
+  size_t h = 14695981039346656037ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(Upper(c))) * 1099511628211ull;
+  return h;
+}
+
+bool MemDataSet::NameEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
 
 const std::string& MemField::name() const { return ds_->columns_[index_].name; }
 const db::Value& MemField::value() const { return ds_->Current(index_); }
@@ -34,11 +48,11 @@ void MemDataSet::SetColumns(std::vector<MemColumn> columns) {
   if (!rows_.empty() || state_ != State::Browse) throw std::logic_error("Cannot change the structure of a dataset in use");
   columns_ = std::move(columns);
   index_.clear();
-  for (size_t i = 0; i < columns_.size(); ++i) index_.emplace(db::UpperAscii(columns_[i].name), i);
+  for (size_t i = 0; i < columns_.size(); ++i) index_.emplace(columns_[i].name, i);
 }
 
 int MemDataSet::FindColumn(std::string_view name) const {
-  auto it = index_.find(db::UpperAscii(name));
+  auto it = index_.find(name);
   return it == index_.end() ? -1 : static_cast<int>(it->second);
 }
 

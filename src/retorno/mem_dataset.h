@@ -107,8 +107,19 @@ class MemDataSet {
     if (e) e(*this);
   }
 
+  // Column names compared without case and looked up without a copy: the
+  // importers name a column for every value they write.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+
   std::vector<MemColumn> columns_;
-  std::unordered_map<std::string, size_t> index_;  // upper-case name -> column
+  std::unordered_map<std::string, size_t, NameHash, NameEqual> index_;
   std::vector<std::vector<db::Value>> rows_;
   std::vector<db::Value> buffer_;  // the record being inserted or edited
   size_t current_ = 0;

@@ -46,21 +46,25 @@ std::optional<double> CarteiraDoTitulo(Connection& conn, double titulo) {
 std::vector<Row> ContaCorrenteRetorno(Connection& conn, std::span<const Value> a) {
   std::optional<double> conta = Numero(a[0]);
   if (!conta || *conta <= 0) return {};
+  // most accounts have no configuration: the title's portfolio is looked up only when one does
+  Query q(conn,
+          "SELECT SEQUENCIAL_CONTA_LIQUIDACAO, CODIGO_HISTORICO, CODIGO_TIPO_BAIXA, CARTEIRA "
+          "FROM KORAX_FIN.CONTA_CORRENTE_RETORNO WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA "
+          "ORDER BY CASE WHEN CARTEIRA IS NULL THEN 1 ELSE 0 END, ID_CONTA_CORRENTE_RETORNO");
+  q.ParamByName("CONTA").SetFloat(*conta);
+  q.Open();
+  if (q.Eof()) return {};
   std::optional<double> carteira = a.size() > 2 ? Numero(a[2]) : std::nullopt;
   if (!carteira || *carteira == 0) {
     std::optional<double> titulo = a.size() > 1 ? Numero(a[1]) : std::nullopt;
     carteira = titulo && *titulo > 0 ? CarteiraDoTitulo(conn, *titulo) : std::nullopt;
   }
-  Query q(conn,
-          "SELECT SEQUENCIAL_CONTA_LIQUIDACAO, CODIGO_HISTORICO, CODIGO_TIPO_BAIXA, CARTEIRA "
-          "FROM KORAX_FIN.CONTA_CORRENTE_RETORNO WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA "
-          "AND (CARTEIRA = :CARTEIRA OR CARTEIRA IS NULL) "
-          "ORDER BY CASE WHEN CARTEIRA IS NULL THEN 1 ELSE 0 END, ID_CONTA_CORRENTE_RETORNO");
-  q.ParamByName("CONTA").SetFloat(*conta);
-  if (carteira) q.ParamByName("CARTEIRA").SetFloat(*carteira);
-  q.Open();
-  if (q.Eof()) return {};
-  return {{q.Fields(0).value(), q.Fields(1).value(), q.Fields(2).value(), q.Fields(3).value()}};
+  for (; !q.Eof(); q.Next()) {
+    const Value& c = q.Fields(3).value();
+    if (c.IsNull() || (carteira && c.AsFloat() == *carteira))
+      return {{q.Fields(0).value(), q.Fields(1).value(), q.Fields(2).value(), c}};
+  }
+  return {};
 }
 
 }  // namespace
