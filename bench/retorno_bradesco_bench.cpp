@@ -35,21 +35,24 @@ std::string Campo(std::string s, size_t largura, char enche = '0') {
   return s.size() >= largura ? s.substr(s.size() - largura) : std::string(largura - s.size(), enche) + s;
 }
 
-// Title 10000 + i in account 10, paid (06) or confirmed (02) on alternate lines.
-std::string Arquivo() {
-  const std::string caminho = "/tmp/retorno_bradesco_bench.ret";
+// Title 10000 + i in account 10, paid (06) or confirmed (02) on alternate lines;
+// without the keys of the seu-número field, titles no lookup finds.
+std::string Arquivo(int linhas = kLinhas, bool desconhecidos = false) {
+  const std::string caminho =
+      desconhecidos ? "/tmp/retorno_bradesco_bench_desconhecidos.ret" : "/tmp/retorno_bradesco_bench.ret";
   std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
   std::string cabecalho(400, ' ');
   cabecalho.replace(0, 19, "02RETORNO01COBRANCA");
   cabecalho.replace(379, 6, "171226");
   out << cabecalho << "\r\n";
-  for (int i = 1; i <= kLinhas; ++i) {
+  for (int i = 1; i <= linhas; ++i) {
     std::string r(400, ' ');
     auto em = [&](size_t posicao, const std::string& v) { r.replace(posicao - 1, v.size(), v); };
     em(1, "1");
     em(21, "00090338100123455");
-    em(38, Campo("10", 10) + Campo(std::to_string(10000 + i), 15));
-    em(71, Campo(std::to_string(10000 + i), 11) + "0");
+    const int titulo = desconhecidos ? 900000 + i : 10000 + i;
+    em(38, desconhecidos ? std::string(25, '0') : Campo("10", 10) + Campo(std::to_string(titulo), 15));
+    em(71, Campo(std::to_string(titulo), 11) + "0");
     em(109, i % 2 ? "06" : "02");
     em(111, "161226");
     em(176, Campo("195", 13));
@@ -126,5 +129,24 @@ void ImportaRetornoBradesco(benchmark::State& state) {
   state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(linhas), benchmark::Counter::kIsRate);
 }
 BENCHMARK(ImportaRetornoBradesco)->ArgName("statement_cache")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The price of a line whose title is found by no attempt: every title of the bank
+// is read for the digits and for the printed number.
+void ImportaTitulosDesconhecidos(benchmark::State& state) {
+  Dono();
+  static const std::string arquivo = Arquivo(20, true);
+  retorno::TF_ArquivoRetornoDetalhe tela(session::Session());
+  tela.nome_arquivo = arquivo;
+  tela.codigo_banco = 237;
+  tela.sequencial_conta_corrente = 10;
+  size_t linhas = 0;
+  for (auto _ : state) {
+    tela.cdsRetorno.EmptyDataSet();
+    retorno::ImportaRetornoBradesco(tela, *retorno::MembroBradescoPorExportacao("ex_importa_retorno_cobranca_bradesco"));
+    linhas += tela.cdsRetorno.RecordCount();
+  }
+  state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(linhas), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ImportaTitulosDesconhecidos)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "retorno/bradesco.h"
 #include "retorno/importadores.h"
 #include "retorno_test_support.h"
-#include "text/datetime.h"
 
 namespace cobranca {
 namespace {
@@ -15,7 +14,7 @@ using testing::GravaArquivo;
 using testing::Linhas;
 using testing::Registro400;
 
-double Data(int d, int m, int y) { return text::EncodeDate(y, m, d); }
+using testing::Data;
 
 // A detail record of title 1001 in account 10, paid on 16/12/26.
 Registro400 Detalhe() {

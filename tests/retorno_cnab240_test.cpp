@@ -5,7 +5,6 @@
 #include "framework/user_interaction.h"
 #include "retorno/importadores.h"
 #include "retorno_test_support.h"
-#include "text/datetime.h"
 
 namespace cobranca {
 namespace {
@@ -14,7 +13,7 @@ using testing::GravaArquivo;
 using testing::Linhas;
 using testing::Registro400;
 
-double Data(int d, int m, int y) { return text::EncodeDate(y, m, d); }
+using testing::Data;
 
 Registro400 Lote(const char* credito = "17122026") {
   return Registro400(240, "23700011").Em(9, "T01").Em(200, credito);

@@ -12,7 +12,6 @@
 #include "retorno/motivos/motivos.h"
 #include "retorno/registro.h"
 #include "retorno_test_support.h"
-#include "text/datetime.h"
 
 namespace cobranca {
 namespace {
@@ -21,7 +20,7 @@ using db::DataType;
 using db::Value;
 using retorno::MemDataSet;
 
-double Data(int d, int m, int y) { return text::EncodeDate(y, m, d); }
+using testing::Data;
 
 MemDataSet DuasColunas() { return MemDataSet({{"ID", DataType::Integer}, {"NOME", DataType::Text}}); }
 

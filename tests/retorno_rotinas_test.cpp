@@ -7,7 +7,6 @@
 #include "framework/user_interaction.h"
 #include "retorno/rotinas_retorno.h"
 #include "retorno_test_support.h"
-#include "text/datetime.h"
 
 namespace cobranca {
 namespace {
@@ -16,7 +15,7 @@ using retorno::ContaEncontrada;
 using retorno::ContaLida;
 using testing::RetornoTeste;
 
-double Data(int d, int m, int y) { return text::EncodeDate(y, m, d); }
+using testing::Data;
 
 class RetornoRotinasTest : public RetornoTeste {
  protected:

@@ -14,8 +14,12 @@
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "support/fixtures.h"
 #include "support/test_database.h"
+#include "text/datetime.h"
 
 namespace cobranca::testing {
+
+// A date value from day, month and year.
+inline double Data(int d, int m, int y) { return text::EncodeDate(y, m, d); }
 
 // A fixed-width record, positions counted from 1 as the bank manuals count them.
 class Registro400 {

@@ -1,16 +1,14 @@
 // The "retorno" verb of the host stand-in: the demo returns imported through the
 // plug-in's exports, the output formats and the exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "support/fixtures.h"
+#include "support/run_tool.h"
 
 namespace cobranca {
 namespace {
@@ -35,20 +33,11 @@ class RetornoToolTest : public ::testing::Test {
 
   static Saida Roda(const std::string& args) {
     const std::string err = (dir_ / "stderr.txt").string();
-    std::string cmd = std::string(COBRANCA_TOOL_PATH) + " " + args + " 2>" + err;
-    Saida s{-1, "", ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return s;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) s.out.append(buf.data(), n);
-    int st = pclose(p);
-    s.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    testing::ToolRun run = testing::RunTool(args + " 2>" + err, false);
     std::ifstream in(err);
     std::stringstream ss;
     ss << in.rdbuf();
-    s.err = ss.str();
-    return s;
+    return {run.status, run.out, ss.str()};
   }
 
   static Saida Retorno(const std::string& args, const std::string& arquivo) {

@@ -6,7 +6,6 @@
 #include "retorno/consulta.h"
 #include "retorno/rotinas_retorno.h"
 #include "session/global_library.h"
-#include "text/encoding.h"
 
 namespace cobranca::retorno {
 
@@ -53,128 +52,92 @@ double PorDigitos(const std::string& nosso_numero, double banco, double conta) {
 
 // --- the nosso número as each bank prints it ---
 
-// Where an argument of a title-number routine comes from.
-enum class Arg {
-  kNumero,               // NUMERO_TITULO_BANCO ("0" when empty)
-  kUltimos7,             // its last 7 characters
-  kCarteira,             // the wallet's CARTEIRA_REMESSA, else CARTEIRA_IMPRESSAO
-  kCarteiraImpressao,
-  kVariacao,
-  kTamanhoCodigoEmpresa, // length of the account's CODIGO_EMPRESA_BANCO
-  kUtilizaCobreBemX,
-  kCodigoAgencia,
-  kPostoAgencia,
-  kCedenteOuConta,       // the account's CODIGO_CEDENTE, else NUMERO_CONTA
-  kIdentificacaoEmpresa,
-};
+// The argument sources of the title-number routines, as SQL over the title (T),
+// its account (CC), agency (AG) and wallet (CA).
+namespace arg {
+constexpr const char* kNumero = "NVL(T.NUMERO_TITULO_BANCO, '0')";
+constexpr const char* kUltimos7 =
+    "SUBSTR(NVL(T.NUMERO_TITULO_BANCO, '0'), GREATEST(LENGTH(NVL(T.NUMERO_TITULO_BANCO, '0')) - 6, 1))";
+constexpr const char* kCarteira = "NVL(TRIM(CA.CARTEIRA_REMESSA), CA.CARTEIRA_IMPRESSAO)";
+constexpr const char* kCarteiraImpressao = "CA.CARTEIRA_IMPRESSAO";
+constexpr const char* kVariacao = "CA.VARIACAO";
+constexpr const char* kTamanhoCodigoEmpresa = "LENGTH(CC.CODIGO_EMPRESA_BANCO)";
+constexpr const char* kUtilizaCobreBemX = "CC.UTILIZA_COBREBEMX";
+constexpr const char* kCodigoAgencia = "AG.CODIGO_AGENCIA";
+constexpr const char* kPostoAgencia = "CC.POSTO_AGENCIA";
+constexpr const char* kCedenteOuConta = "NVL(CC.CODIGO_CEDENTE, CC.NUMERO_CONTA)";
+constexpr const char* kIdentificacaoEmpresa = "CC.IDENTIFICACAO_EMPRESA_COBRANCA";
+}  // namespace arg
 
 // Titles whose own bank must be Bradesco for the rule to apply.
 enum class SoBradesco { kNao, kSenaoNada, kSenaoNumero };
 
+// How the bank prints the number of a title it does not print itself.
 struct RegraImpressa {
   std::vector<int> bancos;
   const char* rotina;  // KORAX_FIN.PKG_REMESSA.NUMERO_TITULO_ + this
-  std::vector<Arg> args;
+  std::vector<const char*> args;
   const char* prefixo = "";  // written before the routine's value
-  size_t largura = 0;        // the value cut to this many characters (0: whole)
+  int largura = 0;           // the value cut to this many characters (0: whole)
   SoBradesco so_bradesco = SoBradesco::kNao;
 };
 
 const std::vector<RegraImpressa>& RegrasImpressas() {
-  using A = Arg;
+  using namespace arg;
   static const std::vector<RegraImpressa> regras = {
-      {{1}, "BRASIL", {A::kNumero, A::kTamanhoCodigoEmpresa}},
-      {{104}, "BANCO_CEF", {A::kCarteira, A::kNumero, A::kUtilizaCobreBemX}},
-      {{237, 633, 229}, "BRADESCO", {A::kCarteira, A::kNumero}},
-      {{653}, "BRADESCO", {A::kCarteira, A::kNumero}, "", 12},
-      {{246}, "BRADESCO", {A::kCarteiraImpressao, A::kNumero}, "", 0, SoBradesco::kSenaoNada},
-      {{348}, "BRADESCO", {A::kCarteiraImpressao, A::kNumero}},
-      {{224}, "BRADESCO", {A::kCarteira, A::kNumero}, "", 0, SoBradesco::kSenaoNumero},
-      {{399, 637}, "HSBC", {A::kNumero}},
-      {{320}, "BICBANCO", {A::kCodigoAgencia, A::kNumero}, "0"},
-      {{707}, "BRADESCO", {A::kVariacao, A::kNumero}},
-      {{409}, "UNIBANCO", {A::kNumero}},
-      {{422}, "SAFRA", {A::kNumero}},
-      {{453}, "RURAL", {A::kIdentificacaoEmpresa, A::kUltimos7}},
-      {{745}, "CITIBANK", {A::kNumero}},
-      {{353, 33, 4}, "SANTANDER", {A::kNumero}},
-      {{748}, "SICREDI", {A::kCodigoAgencia, A::kPostoAgencia, A::kCedenteOuConta, A::kNumero}},
+      {{1}, "BRASIL", {kNumero, kTamanhoCodigoEmpresa}},
+      {{104}, "BANCO_CEF", {kCarteira, kNumero, kUtilizaCobreBemX}},
+      {{237, 633, 229}, "BRADESCO", {kCarteira, kNumero}},
+      {{653}, "BRADESCO", {kCarteira, kNumero}, "", 12},
+      {{246}, "BRADESCO", {kCarteiraImpressao, kNumero}, "", 0, SoBradesco::kSenaoNada},
+      {{348}, "BRADESCO", {kCarteiraImpressao, kNumero}},
+      {{224}, "BRADESCO", {kCarteira, kNumero}, "", 0, SoBradesco::kSenaoNumero},
+      {{399, 637}, "HSBC", {kNumero}},
+      {{320}, "BICBANCO", {kCodigoAgencia, kNumero}, "0"},
+      {{707}, "BRADESCO", {kVariacao, kNumero}},
+      {{409}, "UNIBANCO", {kNumero}},
+      {{422}, "SAFRA", {kNumero}},
+      {{453}, "RURAL", {kIdentificacaoEmpresa, kUltimos7}},
+      {{745}, "CITIBANK", {kNumero}},
+      {{353, 33, 4}, "SANTANDER", {kNumero}},
+      {{748}, "SICREDI", {kCodigoAgencia, kPostoAgencia, kCedenteOuConta, kNumero}},
   };
   return regras;
 }
 
-const RegraImpressa* RegraDoBanco(double banco) {
+// The printed number of a title for the bank, as SQL: the number itself when the
+// bank prints the boleto (IMPRIME_BOLETO 0), the bank's routine when the company
+// does (1), nothing otherwise. Only the code's own text goes into it.
+std::string NumeroImpressoSql(double banco) {
+  const RegraImpressa* regra = nullptr;
   for (const RegraImpressa& r : RegrasImpressas())
     for (int b : r.bancos)
-      if (b == banco) return &r;
-  return nullptr;
+      if (b == banco) regra = &r;
+  std::string impresso = arg::kNumero;
+  if (regra) {
+    impresso = std::string("KORAX_FIN.PKG_REMESSA.NUMERO_TITULO_") + regra->rotina + "(";
+    for (size_t i = 0; i < regra->args.size(); ++i) impresso += (i ? ", " : "") + std::string(regra->args[i]);
+    impresso += ")";
+    if (*regra->prefixo) impresso = "'" + std::string(regra->prefixo) + "' || " + impresso;
+    if (regra->largura > 0) impresso = "SUBSTR(" + impresso + ", 1, " + std::to_string(regra->largura) + ")";
+    if (regra->so_bradesco != SoBradesco::kNao)
+      impresso = "CASE WHEN T.CODIGO_BANCO = 237 THEN " + impresso + " ELSE " +
+                 (regra->so_bradesco == SoBradesco::kSenaoNada ? std::string("NULL") : std::string(arg::kNumero)) +
+                 " END";
+  }
+  return "TRIM(CASE CA.IMPRIME_BOLETO WHEN 0 THEN " + std::string(arg::kNumero) + " WHEN 1 THEN " + impresso +
+         " END)";
 }
 
-db::Value Argumento(Arg a, db::Query& t) {
-  auto campo = [&](const char* nome) { return t.FieldByName(nome).value(); };
-  std::string numero = campo("NUMERO_TITULO_BANCO").AsString();
-  if (numero.empty()) numero = "0";
-  switch (a) {
-    case Arg::kNumero: return db::Value::Text(numero);
-    case Arg::kUltimos7: {
-      size_t n = text::Utf8Length(numero);
-      return db::Value::Text(n > 7 ? text::Utf8Substr(numero, n - 7) : numero);
-    }
-    case Arg::kCarteira: return campo("CARTEIRA");
-    case Arg::kCarteiraImpressao: return campo("CARTEIRA_IMPRESSAO");
-    case Arg::kVariacao: return campo("VARIACAO");
-    case Arg::kTamanhoCodigoEmpresa: {
-      const db::Value& c = campo("CODIGO_EMPRESA_BANCO");
-      return c.IsNull() ? db::Value() : db::Value::Integer(static_cast<int64_t>(text::Utf8Length(c.AsString())));
-    }
-    case Arg::kUtilizaCobreBemX: return campo("UTILIZA_COBREBEMX");
-    case Arg::kCodigoAgencia: return campo("CODIGO_AGENCIA");
-    case Arg::kPostoAgencia: return campo("POSTO_AGENCIA");
-    case Arg::kCedenteOuConta: return campo("CEDENTE");
-    case Arg::kIdentificacaoEmpresa: return campo("IDENTIFICACAO_EMPRESA_COBRANCA");
-  }
-  return db::Value();
-}
-
-// The printed nosso número of the candidate title `t`; false when it has none:
-// a rule that does not apply, or a number the bank's routine refuses (such a
-// title cannot be the one the bank printed).
-bool NumeroImpresso(db::Query& t, double banco, std::string& impresso) {
-  auto campo = [&](const char* nome) { return t.FieldByName(nome).value(); };
-  std::string numero = campo("NUMERO_TITULO_BANCO").AsString();
-  const db::Value& imprime = campo("IMPRIME_BOLETO");
-  if (imprime.IsNull()) return false;
-  if (imprime.AsFloat() == 0) {
-    impresso = numero.empty() ? "0" : numero;
-    return true;
-  }
-  if (imprime.AsFloat() != 1) return false;
-  const RegraImpressa* regra = RegraDoBanco(banco);
-  if (!regra) {
-    impresso = numero.empty() ? "0" : numero;
-    return true;
-  }
-  if (regra->so_bradesco != SoBradesco::kNao && campo("CODIGO_BANCO").AsFloat() != 237) {
-    if (regra->so_bradesco == SoBradesco::kSenaoNada) return false;
-    impresso = numero.empty() ? "0" : numero;
-    return true;
-  }
-  std::string sql = std::string("SELECT KORAX_FIN.PKG_REMESSA.NUMERO_TITULO_") + regra->rotina + "(";
-  for (size_t i = 0; i < regra->args.size(); ++i) sql += (i ? ", :A" : ":A") + std::to_string(i);
-  sql += ") NUMERO FROM DUAL";
-  try {
-    db::Query q(session::Session(), sql);
-    for (size_t i = 0; i < regra->args.size(); ++i)
-      q.ParamByName("A" + std::to_string(i)).Set(Argumento(regra->args[i], t));
-    q.Open();
-    if (q.Eof() || q.Fields(0).IsNull()) return false;
-    impresso = regra->prefixo + q.Fields(0).value().AsString();
-  } catch (const std::exception&) {
-    return false;
-  }
-  if (regra->largura > 0) impresso = text::Utf8Substr(impresso, 0, regra->largura);
-  return true;
-}
+// The bank's open titles, with what their printed numbers are made of.
+constexpr const char* kTitulosAbertos =
+    " FROM KORAX_FIN.TITULO_RECEBER T "
+    "JOIN KORAX_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE "
+    "JOIN KORAX_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA "
+    "JOIN KORAX_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA "
+    "JOIN KORAX_FIN.CARTEIRA CA ON CA.CODIGO_CARTEIRA = EC.CODIGO_CARTEIRA "
+    "WHERE T.CODIGO_BANCO = :BANCO AND T.DATA_BAIXA IS NULL "
+    "AND T.NUMERO_TITULO_BANCO IS NOT NULL AND T.NUMERO_TITULO_BANCO <> '.' ";
 
 std::string Aparado(std::string s) {
   size_t b = s.find_first_not_of(' ');
@@ -183,26 +146,36 @@ std::string Aparado(std::string s) {
 }
 
 // The bank's open titles whose nosso número, as the bank prints it, is the one read.
+// One statement compares them all; when a title's number is one the bank's routine
+// refuses (and the statement fails with it), the titles are compared one by one,
+// the refused ones skipped: such a title cannot be the one the bank printed.
 double PorNumeroImpresso(const std::string& nosso_numero, double banco) {
-  db::Query q(session::Session(),
-              "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_BANCO, T.NUMERO_TITULO_BANCO, CA.IMPRIME_BOLETO, "
-              "NVL(TRIM(CA.CARTEIRA_REMESSA), CA.CARTEIRA_IMPRESSAO) CARTEIRA, CA.CARTEIRA_IMPRESSAO, CA.VARIACAO, "
-              "CC.CODIGO_EMPRESA_BANCO, CC.UTILIZA_COBREBEMX, CC.IDENTIFICACAO_EMPRESA_COBRANCA, CC.POSTO_AGENCIA, "
-              "NVL(CC.CODIGO_CEDENTE, CC.NUMERO_CONTA) CEDENTE, AG.CODIGO_AGENCIA "
-              "FROM KORAX_FIN.TITULO_RECEBER T "
-              "JOIN KORAX_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE "
-              "JOIN KORAX_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA "
-              "JOIN KORAX_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA "
-              "JOIN KORAX_FIN.CARTEIRA CA ON CA.CODIGO_CARTEIRA = EC.CODIGO_CARTEIRA "
-              "WHERE T.CODIGO_BANCO = :BANCO AND T.DATA_BAIXA IS NULL "
-              "AND T.NUMERO_TITULO_BANCO IS NOT NULL AND T.NUMERO_TITULO_BANCO <> '.' "
-              "ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
-  DefineNumero(q.ParamByName("BANCO"), banco);
-  q.Open();
   const std::string procurado = Aparado(nosso_numero);
-  std::string impresso;
-  for (; !q.Eof(); q.Next())
-    if (NumeroImpresso(q, banco, impresso) && Aparado(impresso) == procurado) return q.Fields(0).AsFloat();
+  if (procurado.empty()) return 0;
+  const std::string impresso = NumeroImpressoSql(banco);
+  try {
+    db::Query q(session::Session(), "SELECT T.SEQUENCIAL_TITULO_RECEBER" + std::string(kTitulosAbertos) + "AND " +
+                                        impresso + " = :NOSSO ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
+    DefineNumero(q.ParamByName("BANCO"), banco);
+    q.ParamByName("NOSSO").SetText(procurado);
+    return PrimeiraChave(q);
+  } catch (const std::exception&) {
+  }
+  db::Query candidatos(session::Session(), "SELECT T.SEQUENCIAL_TITULO_RECEBER" + std::string(kTitulosAbertos) +
+                                               "ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
+  DefineNumero(candidatos.ParamByName("BANCO"), banco);
+  candidatos.Open();
+  db::Query um(session::Session(),
+               "SELECT " + impresso + std::string(kTitulosAbertos) + "AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO");
+  DefineNumero(um.ParamByName("BANCO"), banco);
+  for (; !candidatos.Eof(); candidatos.Next()) {
+    um.ParamByName("TITULO").Set(candidatos.Fields(0).value());
+    try {
+      um.Open();
+      if (!um.Eof() && um.Fields(0).value().AsString() == procurado) return candidatos.Fields(0).AsFloat();
+    } catch (const std::exception&) {
+    }
+  }
   return 0;
 }
 
