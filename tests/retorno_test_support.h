@@ -3,8 +3,11 @@
 // written under the test's temporary folder.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -39,7 +42,10 @@ class Registro400 {
 };
 
 inline std::string GravaArquivo(const std::string& nome, const std::string& conteudo) {
-  std::string caminho = ::testing::TempDir() + nome;
+  // tests run in parallel processes: each keeps its own folder, and names stay as given
+  std::filesystem::path pasta = std::filesystem::path(::testing::TempDir()) / ("cobranca_retorno_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(pasta);
+  std::string caminho = (pasta / nome).string();
   std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
   out << conteudo;
   return caminho;
