@@ -12,6 +12,7 @@
 #include "db/host_database.h"
 #include "db/query.h"
 #include "remessa/arquivo_remessa_detalhe.h"
+#include "remessa/remessa_sql.h"
 
 namespace {
 
@@ -69,5 +70,28 @@ void OpenAndReadEveryColumn(benchmark::State& state) {
   state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 BENCHMARK(OpenAndReadEveryColumn)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+namespace {
+
+// The floor under the one above: the same row selection, joins and per-row
+// routines, but only the raw columns, without the derived ones.
+void SelectionAndJoinsOnly(benchmark::State& state) {
+  db::Connection& conn = BatchConnection();
+  std::string sql = remessa::sql::kRemessaCNAB400;
+  sql = sql.substr(0, sql.find("),\nQ AS (")) + ") SELECT * FROM L";
+  db::Query q(conn, sql);
+  size_t rows = 0;
+  for (auto _ : state) {
+    q.Close();
+    q.ParamByName("CODIGO_BANCO").SetInteger(237);
+    q.ParamByName("SEQUENCIAL_REMESSA").SetInteger(10);
+    q.Open();
+    rows += q.RecordCount();
+  }
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(SelectionAndJoinsOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -357,6 +357,44 @@ TEST_F(RemessaRoutinesTest, InstructionCodesMapBothWays) {
             std::string::npos);
 }
 
+// The mapping is read once per statement for rows that repeat the same
+// arguments, yet a change between statements, or inside a block, is seen.
+TEST_F(RemessaRoutinesTest, InstructionMappingIsReadAfresh) {
+  Code(1, 1, kNull);
+  Mapping(1, 237, 1, 1, 0);
+  const std::string rows =
+      "SELECT KORAX_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA(237, 1, 'REM') R "
+      "FROM KORAX_FIN.INSTRUCAO_COBRANCA UNION ALL SELECT '-' FROM DUAL";
+  auto codes = [&] {
+    Query q(conn_, rows);
+    q.Open();
+    std::string all;
+    for (; !q.Eof(); q.Next()) all += q.Fields(0).AsString() + " ";
+    return all;
+  };
+  EXPECT_EQ(codes(), "1 - ");
+  Query(conn_, "UPDATE KORAX_FIN.INSTRUCAO_BANCO SET CODIGO_INSTRUCAO = 31 WHERE ID_INSTRUCAO_BANCO = 1").ExecSQL();
+  EXPECT_EQ(codes(), "31 - ");
+  EXPECT_EQ(Call("KORAX_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA(:A, :B, :C)", {N(237), N(1), T("REM")}),
+            "31");
+
+  // a block that reads, changes the mapping and reads again
+  Query(conn_, "CREATE TABLE LIDOS (N TEXT)").ExecSQL();
+  Query(conn_,
+        "BEGIN "
+        "INSERT INTO LIDOS SELECT KORAX_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA(237, 1, 'REM') FROM DUAL; "
+        "UPDATE KORAX_FIN.INSTRUCAO_BANCO SET CODIGO_INSTRUCAO = 45 WHERE ID_INSTRUCAO_BANCO = 1; "
+        "INSERT INTO LIDOS SELECT KORAX_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA(237, 1, 'REM') FROM DUAL; "
+        "END;")
+      .ExecSQL();
+  Query lidos(conn_, "SELECT N FROM LIDOS ORDER BY ROWID");
+  lidos.Open();
+  ASSERT_EQ(lidos.RecordCount(), 2u);
+  EXPECT_EQ(lidos.Fields(0).AsString(), "31");
+  lidos.Next();
+  EXPECT_EQ(lidos.Fields(0).AsString(), "45");
+}
+
 TEST_F(RemessaRoutinesTest, OpenAmountIsValueLessReceipts) {
   Title(1, "A-01", N(1500));
   Insert("TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, VALOR, ABATIMENTO",

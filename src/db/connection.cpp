@@ -24,8 +24,15 @@ Connection::Connection() = default;
 
 Connection::~Connection() { Close(); }
 
+Connection::Statement::Statement(Connection* owner, std::string sql, sqlite3_stmt* stmt)
+    : owner_(owner), sql_(std::move(sql)), stmt_(stmt) {
+  if (owner_->statements_on_loan_++ == 0) ++owner_->statement_runs_;
+}
+
 Connection::Statement::~Statement() {
-  if (stmt_) owner_->ReleaseStatement(sql_, stmt_);
+  if (!stmt_) return;
+  --owner_->statements_on_loan_;
+  owner_->ReleaseStatement(sql_, stmt_);
 }
 
 void Connection::ThrowError(int rc) const {
@@ -157,6 +164,23 @@ Connection::Statement Connection::Prepare(const std::string& sqlite_sql) {
   }
   if (!s) throw DatabaseError("ORA-00900: invalid SQL statement");
   return Statement(this, sqlite_sql, s);
+}
+
+Value Connection::Remember(const std::string& key, const std::function<Value()>& compute) {
+  constexpr size_t kMostRemembered = 4096;  // arguments that repeat are few
+  const long long changes = db_ ? sqlite3_total_changes64(db_) : -1;
+  if (remembered_.run != statement_runs_ || remembered_.changes != changes ||
+      remembered_.values.size() >= kMostRemembered) {
+    remembered_.values.clear();
+    remembered_.run = statement_runs_;
+    remembered_.changes = changes;
+  }
+  auto it = remembered_.values.find(key);
+  if (it != remembered_.values.end()) return it->second;
+  Value v = compute();
+  // the computation may have begun a statement of its own
+  if (remembered_.run == statement_runs_) remembered_.values.emplace(key, v);
+  return v;
 }
 
 void Connection::ReleaseStatement(const std::string& sql, sqlite3_stmt* stmt) {

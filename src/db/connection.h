@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/dialect.h"
+#include "db/value.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,7 +74,7 @@ class Connection {
   // A prepared statement on loan from the cache; back to the cache when destroyed.
   class Statement {
    public:
-    Statement(Connection* owner, std::string sql, sqlite3_stmt* stmt) : owner_(owner), sql_(std::move(sql)), stmt_(stmt) {}
+    Statement(Connection* owner, std::string sql, sqlite3_stmt* stmt);
     Statement(Statement&& o) noexcept : owner_(o.owner_), sql_(std::move(o.sql_)), stmt_(o.stmt_) { o.stmt_ = nullptr; }
     Statement& operator=(Statement&&) = delete;
     ~Statement();
@@ -85,6 +86,12 @@ class Connection {
     sqlite3_stmt* stmt_;
   };
   Statement Prepare(const std::string& sqlite_sql);
+
+  // A value worked out from the tables, remembered while the statement that
+  // asks for it runs and nothing is written: Oracle reads one statement's data
+  // as of one moment, so a routine that every row calls with the same
+  // arguments asks the tables once per statement.
+  Value Remember(const std::string& key, const std::function<Value()>& compute);
 
   sqlite3* handle() const { return db_; }
   [[noreturn]] void ThrowError(int rc) const;
@@ -107,6 +114,13 @@ class Connection {
   std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
   std::unordered_map<std::string, std::vector<sqlite3_stmt*>> statements_;
   size_t cached_statements_ = 0;
+  int statements_on_loan_ = 0;
+  unsigned long long statement_runs_ = 0;  // statements begun with no other on loan
+  struct Remembered {
+    unsigned long long run = 0;
+    long long changes = -1;
+    std::unordered_map<std::string, Value> values;
+  } remembered_;
 };
 
 }  // namespace cobranca::db

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "text/datetime.h"
 #include "text/decimal.h"
@@ -247,6 +248,17 @@ std::string AsciiUpper(std::string_view s) {
   return out;
 }
 
+// Pictures come from a statement's text and repeat on every row: each is
+// parsed once per thread. A picture that does not parse throws and is not kept.
+template <typename Parsed>
+const Parsed& ParsedOnce(std::string_view picture, Parsed (*parse)(std::string_view)) {
+  thread_local std::unordered_map<std::string, Parsed> parsed;
+  auto it = parsed.find(std::string(picture));
+  if (it != parsed.end()) return it->second;
+  if (parsed.size() >= 256) parsed.clear();
+  return parsed.emplace(std::string(picture), parse(picture)).first->second;
+}
+
 std::vector<DateToken> ParseDatePicture(std::string_view picture) {
   std::vector<DateToken> tokens;
   for (size_t i = 0; i < picture.size();) {
@@ -305,7 +317,7 @@ std::string FormatDate(double dt, std::string_view picture) {
   const DateParts p = SplitDate(dt);
   bool fm = false;
   std::string out;
-  for (const DateToken& t : ParseDatePicture(picture)) {
+  for (const DateToken& t : ParsedOnce(picture, ParseDatePicture)) {
     const int hour12 = p.hour() % 12 == 0 ? 12 : p.hour() % 12;
     switch (t.field) {
       case DateField::kLiteral: out += t.text; break;
@@ -372,7 +384,7 @@ int MatchName(std::string_view s, size_t& pos, const char* const* names, int cou
 // end of the text default as on the home database: current year and month,
 // day 1, midnight. Separators in the text need not be the picture's own.
 double ParseDate(std::string_view s, std::string_view picture) {
-  const std::vector<DateToken> tokens = ParseDatePicture(picture);
+  const std::vector<DateToken>& tokens = ParsedOnce(picture, ParseDatePicture);
   int year = -1, month = -1, day = -1, day_of_year = -1;
   int hour = 0, minute = 0, second = 0, seconds_of_day = -1;
   bool twelve_hour = false;
@@ -659,7 +671,7 @@ std::string ScaledDigitsOf(const Value& x, int places) {
 }
 
 std::string FormatNumber(const Value& x, std::string_view picture) {
-  const NumberPicture pic = ParseNumberPicture(picture);
+  const NumberPicture& pic = ParsedOnce(picture, ParseNumberPicture);
   using Sign = NumberPicture::Sign;
   const size_t frac_len = pic.fraction.size();
   std::string digits = ScaledDigitsOf(x, static_cast<int>(frac_len) + pic.v_digits);
@@ -744,7 +756,7 @@ bool IsDatePicture(std::string_view picture) {
 }
 
 double ParseNumberByPicture(std::string_view s, std::string_view picture) {
-  const NumberPicture pic = ParseNumberPicture(picture);
+  const NumberPicture& pic = ParsedOnce(picture, ParseNumberPicture);
   if (pic.v_digits > 0) InvalidNumberPicture();
   const char decimal = pic.decimal == 'D' ? kNlsDecimal : pic.decimal;
   const bool group_g = pic.integer.find('G') != std::string::npos;
@@ -869,7 +881,7 @@ Value ToChar(const Value* a, int argc) {
   if (IsNull(x) || (argc > 1 && IsNull(a[1]))) return Value::Null();
   if (argc == 1) return TextResult(TextOf(x));
   const std::string picture = a[1].AsString();
-  if (IsDatePicture(picture)) return TextResult(FormatDate(DateArg(x), picture));
+  if (ParsedOnce(picture, IsDatePicture)) return TextResult(FormatDate(DateArg(x), picture));
   return TextResult(FormatNumber(x, picture));
 }
 

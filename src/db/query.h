@@ -42,6 +42,7 @@ class Field {
   Field(const Query* q, size_t index, std::string name, DataType declared)
       : query_(q), index_(index), name_(std::move(name)), declared_(declared) {}
   const std::string& name() const { return name_; }
+  size_t index() const { return index_; }  // the column's place in a row
   DataType declared_type() const { return declared_; }  // from the column's declaration, Null when unknown
 
   const Value& value() const;  // of the current row; null when there is none
@@ -90,6 +91,10 @@ class Query {
   bool Eof() const { return row_ >= rows_.size(); }
   bool IsEmpty() const { return rows_.empty(); }
   size_t RecordCount() const { return rows_.size(); }
+  size_t Position() const { return row_; }  // the current row, from 0
+  // The values of row `i` (from 0) in column order; null past the last row.
+  // For readers that walk a whole result and look ahead of the cursor.
+  const Value* RowValues(size_t i) const { return i < rows_.size() ? rows_[i].data() : nullptr; }
   long long RowsAffected() const { return rows_affected_; }
 
   Field& FieldByName(const std::string& name);  // case-insensitive; unknown name throws

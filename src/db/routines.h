@@ -26,6 +26,9 @@ struct RoutineDef {
   ScalarRoutine scalar;              // functions and procedures (procedures return null)
   TableRoutine table;                // table functions, used as TABLE(name(args))
   std::vector<std::string> columns;  // the rows' column names, for table functions
+  // Reads the tables and nothing else, and is called row after row with the
+  // same arguments: its results are remembered for the length of a statement.
+  bool remembered = false;
 };
 
 class RoutineRegistry {

@@ -98,7 +98,17 @@ void CallRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc < b->def->min_args || argc > b->def->max_args)
       throw DatabaseError("PLS-00306: wrong number or types of arguments in call to '" + b->def->name + "'");
     std::vector<Value> args = Args(argc, argv);
-    SetResult(ctx, b->def->scalar(*b->conn, args));
+    if (!b->def->remembered) {
+      SetResult(ctx, b->def->scalar(*b->conn, args));
+      return;
+    }
+    std::string key = b->def->name;
+    for (const Value& v : args) {
+      key += '\x1f';
+      key += static_cast<char>('0' + static_cast<int>(v.type()));
+      key += v.AsString();
+    }
+    SetResult(ctx, b->conn->Remember(key, [&] { return b->def->scalar(*b->conn, args); }));
   });
 }
 

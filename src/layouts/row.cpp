@@ -38,38 +38,38 @@ bool IsText(const db::Value& v) { return v.type() == db::DataType::Text || v.typ
 
 Row::Row(remessa::TF_ArquivoRemessaDetalhe& contexto, db::Query& rows) : contexto_(contexto), rows_(rows) {}
 
-const db::Value& Row::ValueOf(const Column& column) const {
+int Row::IndexOf(const Column& column) const {
   const size_t id = static_cast<size_t>(column.id());
-  if (id >= fields_.size()) {
-    fields_.resize(id + 1, nullptr);
-    current_.resize(id + 1, nullptr);
+  if (id >= index_.size()) index_.resize(id + 1, -1);
+  if (index_[id] < 0) {
+    index_[id] = static_cast<int>(rows_.FieldByName(column.name()).index());
+    read_.push_back(index_[id]);
   }
-  if (!fields_[id]) {
-    fields_[id] = &rows_.FieldByName(column.name());
-    current_[id] = &fields_[id]->value();
-    found_.push_back(column.id());
-  }
-  return *current_[id];
+  return index_[id];
+}
+
+const db::Value& Row::ValueOf(const Column& column) const {
+  static const db::Value kNull;
+  const int at = IndexOf(column);
+  return current_ ? current_[at] : kNull;
 }
 
 void Row::Load() {
-  for (int id : found_) {
-    const db::Value* v = &fields_[static_cast<size_t>(id)]->value();
-    current_[static_cast<size_t>(id)] = v;
-    __builtin_prefetch(v);
-  }
-  // then the texts the values point to, their loads overlapping one another
-  for (int id : found_) {
-    const db::Value* v = current_[static_cast<size_t>(id)];
-    if (IsText(*v)) __builtin_prefetch(v->AsBlob().data());
-  }
+  const size_t position = rows_.Position();
+  current_ = rows_.RowValues(position);
+  // two rows ahead the values themselves, one row ahead the texts they hold
+  if (const db::Value* later = rows_.RowValues(position + 2))
+    for (int at : read_) __builtin_prefetch(later + at);
+  if (const db::Value* next = rows_.RowValues(position + 1))
+    for (int at : read_)
+      if (IsText(next[at])) __builtin_prefetch(next[at].AsBlob().data());
 }
 
 std::string_view Row::View(const Column& column, std::string& scratch) const {
   const db::Value& v = ValueOf(column);
   if (IsText(v)) return v.AsBlob();
   if (v.IsNull()) return {};
-  scratch = fields_[static_cast<size_t>(column.id())]->AsString();
+  scratch = db::ValueText(v);
   return scratch;
 }
 

@@ -1,9 +1,9 @@
 // What a field reads while its record is written: the current row of the
 // layout's query, the layout index chosen on the screen, the record's number
 // in the file and the values prepared before the header. One Row lives for one
-// file; it finds each column once and keeps it, and it holds the addresses of
-// the current row's values, which the layout refreshes (Load) after every move
-// of the cursor.
+// file; it finds each column once and keeps its place, and it holds the
+// address of the current row's values, which the layout refreshes (Load) after
+// every move of the cursor.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +42,9 @@ class Row {
   db::Query& Rows() const { return rows_; }
 
   // --- for the layout that writes the file ---
-  // Takes the current row's values after the cursor moved, and asks memory
-  // for those of every column read so far: a batch's rows are far larger
-  // than the processor's caches.
+  // Takes the current row after the cursor moved, and asks memory for the
+  // rows ahead: a batch's rows are far larger than the processor's caches,
+  // so their values are fetched while the current one is written.
   void Load();
   void SetValue(const Prepared& value, std::string text);
   void RecordWritten() { ++written_; }
@@ -53,13 +53,14 @@ class Row {
 
  private:
   const db::Value& ValueOf(const Column& column) const;
+  int IndexOf(const Column& column) const;
   [[noreturn]] void ThrowNotNumber(const Column& column, std::string_view text) const;
 
   remessa::TF_ArquivoRemessaDetalhe& contexto_;
   db::Query& rows_;
-  mutable std::vector<db::Field*> fields_;          // by column id, once found
-  mutable std::vector<const db::Value*> current_;  // by column id, on the current row
-  mutable std::vector<int> found_;                 // ids of the columns found
+  mutable std::vector<int> index_;  // by column id: its place in a row, -1 until found
+  mutable std::vector<int> read_;   // places of the columns read so far
+  const db::Value* current_ = nullptr;  // the current row's values; null past the last
   std::vector<std::string> values_;
   long written_ = 0;
   mutable std::string scratch_[3];

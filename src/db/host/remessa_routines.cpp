@@ -447,11 +447,13 @@ Value ValorAberto(Connection& conn, std::span<const Value> a) {
 }
 
 bool IsAbatementCode(Connection& conn, int64_t code) {
-  Query q(conn,
-          "SELECT CAMPO_MODIFICACAO FROM KORAX_FIN.INSTRUCAO_COBRANCA WHERE CODIGO_INSTRUCAO_COBRANCA = :CODIGO");
-  q.ParamByName("CODIGO").SetInteger(code);
-  q.Open();
-  return !q.Eof() && Text(q.Fields(0).value()) == "A";
+  return conn.Remember("IsAbatementCode " + std::to_string(code), [&] {
+    Query q(conn,
+            "SELECT CAMPO_MODIFICACAO FROM KORAX_FIN.INSTRUCAO_COBRANCA WHERE CODIGO_INSTRUCAO_COBRANCA = :CODIGO");
+    q.ParamByName("CODIGO").SetInteger(code);
+    q.Open();
+    return Value::Integer(!q.Eof() && Text(q.Fields(0).value()) == "A");
+  }).AsInteger() != 0;
 }
 
 // 1 when the instruction already went out: an earlier sent batch of the same
@@ -572,9 +574,9 @@ void RegisterRemessaRoutines(RoutineRegistry& r) {
   r.Add({pkg + "NUMERO_TITULO_BRASIL", 2, 2, NumeroTituloBrasil});
   r.Add({pkg + "NUMERO_TITULO_ITAU", 4, 4, NumeroTituloItau});
   r.Add({pkg + "NUMERO_TITULO_KOBOLD", 1, 1, NumeroTituloKobold});
-  r.Add({pkg + "FORMATA_DATA_REMESSA", 2, 2, FormataDataRemessa});
+  r.Add({pkg + "FORMATA_DATA_REMESSA", 2, 2, FormataDataRemessa, {}, {}, true});
   r.Add({pkg + "FORMATA_CODIGO_CEDENTE", 2, 3, FormataCodigoCedente});
-  r.Add({"KORAX_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA", 3, 3, TrocaInstrucaoCobranca});
+  r.Add({"KORAX_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA", 3, 3, TrocaInstrucaoCobranca, {}, {}, true});
   r.Add({"KORAX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", 1, 1, ValorAberto});
   r.Add({"KORAX_FIN.POSSUE_INSTRUCAO_REMESSA", 3, 3, PossueInstrucaoRemessa});
   r.Add({"KORAX_FIN.APENAS_INSTRUCAO_ABATIMENTO", 3, 3, ApenasInstrucaoAbatimento});
