@@ -38,31 +38,29 @@ bool IsText(const db::Value& v) { return v.type() == db::DataType::Text || v.typ
 
 Row::Row(remessa::TF_ArquivoRemessaDetalhe& contexto, db::Query& rows) : contexto_(contexto), rows_(rows) {}
 
-int Row::IndexOf(const Column& column) const {
+const db::Value* Row::ValuesOf(const Column& column) const {
   const size_t id = static_cast<size_t>(column.id());
-  if (id >= index_.size()) index_.resize(id + 1, -1);
-  if (index_[id] < 0) {
-    index_[id] = static_cast<int>(rows_.FieldByName(column.name()).index());
-    read_.push_back(index_[id]);
+  if (id >= column_.size()) column_.resize(id + 1, nullptr);
+  if (!column_[id]) {
+    column_[id] = rows_.ColumnValues(rows_.FieldByName(column.name()).index());
+    read_.push_back(column_[id]);
   }
-  return index_[id];
+  return column_[id];
 }
 
 const db::Value& Row::ValueOf(const Column& column) const {
   static const db::Value kNull;
-  const int at = IndexOf(column);
-  return current_ ? current_[at] : kNull;
+  const db::Value* values = ValuesOf(column);
+  return past_last_ ? kNull : values[position_];
 }
 
 void Row::Load() {
-  const size_t position = rows_.Position();
-  current_ = rows_.RowValues(position);
-  // two rows ahead the values themselves, one row ahead the texts they hold
-  if (const db::Value* later = rows_.RowValues(position + 2))
-    for (int at : read_) __builtin_prefetch(later + at);
-  if (const db::Value* next = rows_.RowValues(position + 1))
-    for (int at : read_)
-      if (IsText(next[at])) __builtin_prefetch(next[at].AsBlob().data());
+  position_ = rows_.Position();
+  past_last_ = rows_.Eof();
+  constexpr size_t kAhead = 4;
+  if (position_ + kAhead < rows_.RecordCount())
+    for (const db::Value* values : read_)
+      if (IsText(values[position_ + kAhead])) __builtin_prefetch(values[position_ + kAhead].AsBlob().data());
 }
 
 std::string_view Row::View(const Column& column, std::string& scratch) const {

@@ -1,9 +1,9 @@
 // What a field reads while its record is written: the current row of the
 // layout's query, the layout index chosen on the screen, the record's number
 // in the file and the values prepared before the header. One Row lives for one
-// file; it finds each column once and keeps its place, and it holds the
-// address of the current row's values, which the layout refreshes (Load) after
-// every move of the cursor.
+// file; it finds each column once and keeps the address of its values, and it
+// keeps the current row, which the layout refreshes (Load) after every move of
+// the cursor.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,8 @@ class Row {
 
   // --- for the layout that writes the file ---
   // Takes the current row after the cursor moved, and asks memory for the
-  // rows ahead: a batch's rows are far larger than the processor's caches,
-  // so their values are fetched while the current one is written.
+  // texts of the rows ahead: a batch is far larger than the processor's
+  // caches, so they are fetched while the current row is written.
   void Load();
   void SetValue(const Prepared& value, std::string text);
   void RecordWritten() { ++written_; }
@@ -53,14 +53,15 @@ class Row {
 
  private:
   const db::Value& ValueOf(const Column& column) const;
-  int IndexOf(const Column& column) const;
+  const db::Value* ValuesOf(const Column& column) const;
   [[noreturn]] void ThrowNotNumber(const Column& column, std::string_view text) const;
 
   remessa::TF_ArquivoRemessaDetalhe& contexto_;
   db::Query& rows_;
-  mutable std::vector<int> index_;  // by column id: its place in a row, -1 until found
-  mutable std::vector<int> read_;   // places of the columns read so far
-  const db::Value* current_ = nullptr;  // the current row's values; null past the last
+  mutable std::vector<const db::Value*> column_;  // by column id: its values, null until found
+  mutable std::vector<const db::Value*> read_;    // the columns read so far
+  size_t position_ = 0;  // the current row
+  bool past_last_ = true;
   std::vector<std::string> values_;
   long written_ = 0;
   mutable std::string scratch_[3];

@@ -46,6 +46,8 @@ constexpr Replacement kReplacements[] = {
 
 // The replacement of a code point, or '\0' when it passes unchanged.
 char ReplacementOf(char32_t cp) {
+  // only the two quotes change below 0x80, and most text is plain ASCII
+  if (cp < 0x80) return cp == '"' || cp == '\'' ? ' ' : '\0';
   for (const Replacement& r : kReplacements) {
     if (cp >= r.first && cp <= r.last) return r.to;
   }
