@@ -249,18 +249,18 @@ Source::Source(Kind kind, int number, std::string text, Computation fn)
 std::string_view Source::Fetch(const Row& row, std::string& scratch) const {
   switch (kind_) {
     case Kind::Literal: return text_;
-    case Kind::Column: return row.View(Column::WithId(number_), scratch);
+    case Kind::ColumnValue: return row.View(Column::WithId(number_), scratch);
     case Kind::Computed: scratch = (*fn_)(row); return scratch;
-    case Kind::Prepared: return row.Value(Prepared::WithId(number_));
+    case Kind::PreparedValue: return row.Value(Prepared::WithId(number_));
     case Kind::Sequence: scratch = std::to_string(row.RecordNumber() + number_); return scratch;
   }
   return {};
 }
 
-Source Col(std::string_view column) { return Source(Source::Kind::Column, Column(column).id()); }
+Source Col(std::string_view column) { return Source(Source::Kind::ColumnValue, Column(column).id()); }
 Source Lit(std::string text) { return Source(Source::Kind::Literal, 0, std::move(text)); }
 Source Calc(Computation fn) { return Source(Source::Kind::Computed, 0, {}, std::move(fn)); }
-Source Use(const Prepared& value) { return Source(Source::Kind::Prepared, value.id()); }
+Source Use(const Prepared& value) { return Source(Source::Kind::PreparedValue, value.id()); }
 Source Sequence(int offset) { return Source(Source::Kind::Sequence, offset); }
 
 // --- pictures ---

@@ -61,7 +61,7 @@ using Computation = std::function<std::string(const Row&)>;
 // Where a field's value comes from, before its picture.
 class Source {
  public:
-  enum class Kind { Column, Literal, Computed, Prepared, Sequence };
+  enum class Kind { ColumnValue, Literal, Computed, PreparedValue, Sequence };
 
   Source(Kind kind, int number, std::string text = {}, Computation fn = {});
 
