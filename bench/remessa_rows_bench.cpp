@@ -9,6 +9,7 @@
 #endif
 #include <sstream>
 
+#include "../tests/support/fixtures.h"
 #include "db/host_database.h"
 #include "db/query.h"
 #include "remessa/arquivo_remessa_detalhe.h"
@@ -20,19 +21,14 @@ using namespace cobranca;
 
 constexpr int kInstructions = COBRANCA_BENCH_ROWS;
 
-std::string Fixture(const char* name) {
-  std::ifstream in(std::string(COBRANCA_SOURCE_DIR) + "/tests/fixtures/" + name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing::ReadFixture;
 
 db::Connection& BatchConnection() {
   static db::Connection c;
   static bool ready = [] {
     c.OpenAsOwner("file:remessa_rows_bench?mode=memory&cache=private", true);
     db::CreateHostDatabase(c);
-    c.ExecuteScript(Fixture("remessa_basica.sql"));
+    c.ExecuteScript(ReadFixture("remessa_basica.sql"));
     // titles 1..N copied from title 100, each with one entry instruction in batch 10
     c.ExecuteScript(
         "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, "

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "../tests/support/fixtures.h"
 #include "db/host_database.h"
 #include "framework/user_interaction.h"
 #include "retorno/bradesco.h"
@@ -24,12 +25,7 @@ using namespace cobranca;
 
 constexpr int kLinhas = COBRANCA_BENCH_ROWS;
 
-std::string Fixture(const char* name) {
-  std::ifstream in(std::string(COBRANCA_SOURCE_DIR) + "/tests/fixtures/" + name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing::ReadFixture;
 
 std::string Campo(std::string s, size_t largura, char enche = '0') {
   return s.size() >= largura ? s.substr(s.size() - largura) : std::string(largura - s.size(), enche) + s;
@@ -81,7 +77,7 @@ db::Connection& Dono() {
     const std::string uri = "file:retorno_bradesco_bench?mode=memory&cache=shared";
     dono.OpenAsOwner(uri, true);
     db::CreateHostDatabase(dono);
-    dono.ExecuteScript(Fixture("retorno_basica.sql"));
+    dono.ExecuteScript(ReadFixture("retorno_basica.sql"));
     dono.ExecuteScript("UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 0");
     dono.ExecuteScript(
         "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, "
