@@ -932,31 +932,45 @@ Value Pad(const Value* a, int argc, bool left) {
 Value Lpad(const Value* a, int argc) { return Pad(a, argc, true); }
 Value Rpad(const Value* a, int argc) { return Pad(a, argc, false); }
 
-Value Instr(const Value* a, int argc) {
-  if (AnyNull(a, argc)) return Value::Null();
-  const std::u32string s = text::Utf8Decode(TextOf(a[0]));
-  const std::u32string sub = text::Utf8Decode(TextOf(a[1]));
-  const int64_t pos = argc > 2 ? IntArg(a[2]) : 1;
-  const int64_t occurrence = argc > 3 ? IntArg(a[3]) : 1;
-  if (occurrence < 1) {
-    Fail("ORA-01428: argument '" + std::to_string(occurrence) + "' is out of range");
-  }
-  if (pos == 0) return Value::Integer(0);
+// Text of single bytes only: positions in characters are positions in bytes.
+bool IsPlainAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The position (from 1) of the occurrence-th `sub` in `s` from `pos`, as INSTR
+// counts; 0 when there is none. `S` is a text of characters: bytes or code points.
+template <typename S>
+int64_t InstrIn(const S& s, const S& sub, int64_t pos, int64_t occurrence) {
   const auto n = static_cast<int64_t>(s.size());
   const auto m = static_cast<int64_t>(sub.size());
   auto matches_at = [&](int64_t i) { return s.compare(static_cast<size_t>(i), sub.size(), sub) == 0; };
   int64_t left = occurrence;
   if (pos > 0) {
     for (int64_t i = pos - 1; i + m <= n; ++i) {
-      if (matches_at(i) && --left == 0) return Value::Integer(i + 1);
+      if (matches_at(i) && --left == 0) return i + 1;
     }
   } else {
     // Counted from the end, searching backwards from that position.
     for (int64_t i = std::min(n + pos, n - m); i >= 0; --i) {
-      if (matches_at(i) && --left == 0) return Value::Integer(i + 1);
+      if (matches_at(i) && --left == 0) return i + 1;
     }
   }
-  return Value::Integer(0);
+  return 0;
+}
+
+Value Instr(const Value* a, int argc) {
+  if (AnyNull(a, argc)) return Value::Null();
+  const std::string s = TextOf(a[0]);
+  const std::string sub = TextOf(a[1]);
+  const int64_t pos = argc > 2 ? IntArg(a[2]) : 1;
+  const int64_t occurrence = argc > 3 ? IntArg(a[3]) : 1;
+  if (occurrence < 1) {
+    Fail("ORA-01428: argument '" + std::to_string(occurrence) + "' is out of range");
+  }
+  if (pos == 0) return Value::Integer(0);
+  if (IsPlainAscii(s) && IsPlainAscii(sub))
+    return Value::Integer(InstrIn(std::string_view(s), std::string_view(sub), pos, occurrence));
+  return Value::Integer(InstrIn(text::Utf8Decode(s), text::Utf8Decode(sub), pos, occurrence));
 }
 
 Value Substr(const Value* a, int argc) {
@@ -977,6 +991,14 @@ Value Substr(const Value* a, int argc) {
 
 // Removes from the left and/or right the characters found in `set`.
 std::string TrimSet(const std::string& s, const std::string& set, bool left, bool right) {
+  if (IsPlainAscii(set)) {
+    // single bytes never stand inside a longer character, so bytes will do
+    size_t b = 0, e = s.size();
+    if (left) b = std::min(s.find_first_not_of(set), e);
+    if (right)
+      while (e > b && set.find(s[e - 1]) != std::string::npos) --e;
+    return s.substr(b, e - b);
+  }
   const std::u32string chars = text::Utf8Decode(s);
   const std::u32string drop = text::Utf8Decode(set);
   size_t b = 0, e = chars.size();
