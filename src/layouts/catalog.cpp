@@ -5,14 +5,21 @@
 
 #include "layouts/cnab240.h"
 #include "layouts/cnab400_bradesco.h"
+#include "layouts/cnab400_bradesco_fundos.h"
+#include "layouts/cnab400_bradesco_registro7.h"
 
 namespace cobranca::layouts {
 
 const std::vector<const Layout*>& Layouts() {
-  static const std::vector<const Layout*> all = {
-      &RemessaBradesco(),
-      &RemessaCnab240(),
-  };
+  static const std::vector<const Layout*> all = [] {
+    std::vector<const Layout*> v = {
+        &RemessaBradesco(),
+        &RemessaCnab240(),
+    };
+    for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco()})
+      v.insert(v.end(), family->begin(), family->end());
+    return v;
+  }();
   return all;
 }
 

@@ -17,17 +17,6 @@ const Column kValorAbatimento("VALOR_ABATIMENTO");
 const Column kApenasAbatimento("POSSUE_APENAS_INST_ABATIMENTO");
 const Column kTipoCobranca("TIPO_COBRANCA");
 
-// A discounted portfolio (collection type 2) whose instruction is not only an
-// abatement sends the abatement together with the discount.
-bool DescontoComAbatimento(const Row& r) { return r.Number(kApenasAbatimento) == 0 && r.Number(kTipoCobranca) == 2; }
-
-// Both amounts arrive as digits in cents; their sum as plain digits.
-std::string SomaDescontoAbatimento(const Row& r) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.0f", r.Number(kValorDesconto) + r.Number(kValorAbatimento));
-  return buf;
-}
-
 Record Header() {
   return {"header", 400, {
       {1, 1, Lit("0")},
@@ -121,14 +110,29 @@ Layout Build() {
 
 }  // namespace
 
-Cell NossoNumeroBradesco(std::string_view column) {
-  Condition vazio = [c = Column(column)](const Row& r) {
+bool DescontoComAbatimento(const Row& r) { return r.Number(kApenasAbatimento) == 0 && r.Number(kTipoCobranca) == 2; }
+
+double DescontoMaisAbatimento(const Row& r) { return r.Number(kValorDesconto) + r.Number(kValorAbatimento); }
+
+std::string SomaDescontoAbatimento(const Row& r) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", DescontoMaisAbatimento(r));
+  return buf;
+}
+
+Source BeneficiarioBradesco() { return Use(kBeneficiario); }
+
+Condition NossoNumeroVazio(std::string_view column) {
+  return [c = Column(column)](const Row& r) {
     std::string_view v = r.View(c, r.Scratch(0));
     while (!v.empty() && static_cast<unsigned char>(v.front()) <= 0x20) v.remove_prefix(1);
     while (!v.empty() && static_cast<unsigned char>(v.back()) <= 0x20) v.remove_suffix(1);
     return v.empty() || v == "." || v == "0";
   };
-  return When(vazio, Zeros(), A(Col(column)).U());
+}
+
+Cell NossoNumeroBradesco(std::string_view column) {
+  return When(NossoNumeroVazio(column), Zeros(), A(Col(column)).U());
 }
 
 const Layout& RemessaBradesco() {

@@ -72,6 +72,17 @@ COBRANCA_EXPORT void LibExit() {
 
 COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_bradesco)
 COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_cnab240)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_bradesco_factoring)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_sulinvest)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_vale_cred)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_athena)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_sifra_bradesco)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_sifra_opiniao)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_bradesco_sacador)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_bradesco_sacador_registro7)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_qi_quata)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_uy3)
+COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_bocombbm)
 
 // For a host without the remittance screens: the generation context of a batch,
 // with its rows open, the layout index of its account (indice < 0) or the one

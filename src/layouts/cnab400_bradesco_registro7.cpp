@@ -1,0 +1,138 @@
+#include "layouts/cnab400_bradesco_registro7.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "layouts/cnab400_bradesco.h"
+#include "layouts/cnab400_bradesco_fundos.h"
+#include "layouts/row.h"
+
+namespace cobranca::layouts {
+
+namespace {
+
+// The guarantor's street, CEP, city and state (75 characters), looked up once
+// by the account's guarantor CPF/CNPJ; empty when no entity has it.
+const Prepared kEnderecoAvalista("ENDERECO_AVALISTA");
+// Portfolio (3), agency, account and its digit (16 characters), from the first row.
+const Prepared kContaAvalista("CONTA_REGISTRO_AVALISTA");
+
+const Column kCpfCnpjAvalista("CPF_CNPJ_AVALISTA");
+const Column kPorcentagemMulta("PORCENTAGEM_MULTA");
+
+std::string EnderecoAvalista(const Row& r) {
+  db::Query& q = r.Contexto().Q_BradescoRegistro7;
+  q.Close();
+  q.ParamByName("CNPJ").SetText(r.Text(kCpfCnpjAvalista));
+  q.Open();
+  if (q.Eof()) return {};
+  std::string texto;
+  for (const char* coluna : {"endereco", "cep", "cidade", "uf"}) texto += q.FieldByName(coluna).AsString();
+  return texto;
+}
+
+// An address that is blank when trimmed writes no type 7 record.
+bool ComEnderecoAvalista(const Row& r) {
+  for (unsigned char c : r.Value(kEnderecoAvalista))
+    if (c > 0x20) return true;
+  return false;
+}
+
+Record Registro7(Cell nosso_numero) {
+  return {"registro7", 400, {
+      {1, 1, Lit("7")},
+      {2, 76, Use(kEnderecoAvalista)},
+      {77, 366, Blank()},
+      {367, 382, Use(kContaAvalista)},
+      {383, 394, std::move(nosso_numero)},
+      {395, 400, N(Sequence())},
+  }};
+}
+
+// What the detail writes at 71-82, which its type 7 record repeats.
+Cell NossoNumeroDoDetalhe(const Layout& l) {
+  for (const Layout::Entry& e : l.entries())
+    if (e.record.name == "detalhe")
+      for (const Field& f : e.record.fields)
+        if (f.first == 71 && f.last == 82) return f.cell;
+  throw std::logic_error(l.name() + ": the detail has no our number at 71-82");
+}
+
+// A member's detail, header and trailer made final, given the guarantor
+// address record, its guard and its own numbering.
+Layout ComRegistro7(Layout l, std::string_view para) {
+  Cell nosso_numero = NossoNumeroDoDetalhe(l);
+  l.Guarded(Cnab400Guard({1, 2}, para))
+      .Prepares(kEnderecoAvalista, Calc(EnderecoAvalista))
+      .Prepares(kContaAvalista, Seq({N(3, Col("CARTEIRA_IMPRESSAO")), N(5, Col("PREFIXO_AGENCIA")),
+                                     N(7, Col("CONTA_CORRENTE")), N(1, Col("DIGITO_CONTA_CORRENTE"))}))
+      .Replace("detalhe", {NumeroProprio()})
+      .Replace("trailer", {NumeroProprio()})
+      .AddAfter("detalhe", Registro7(std::move(nosso_numero)), ComEnderecoAvalista);
+  return l;
+}
+
+Layout BradescoSacadorRegistro7() {
+  return ComRegistro7(RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_bradesco_sacador_registro7"),
+                      "o Banco Bradesco");
+}
+
+Layout QiQuata() {
+  Layout l = RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_qi_quata");
+  l.Replace("header", {
+      {27, 46, A(Col("IDENTIFICACAO_EMPRESA_COBRANCA"))},
+      {77, 94, A(Lit("329QI SCD"))},
+  });
+  return ComRegistro7(std::move(l), "o Banco QI SCD");
+}
+
+// The payer's address as the reference writes it, street, city and state.
+Layout Uy3() {
+  Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_uy3");
+  l.Replace("header", {{77, 94, A(Lit("457UY3"))}}).Replace("detalhe", {SacadorAvalistaPreenchido()});
+  return ComRegistro7(std::move(l), "o Banco UY3");
+}
+
+// The fine percentage times 100, in at least four digits.
+std::string PorcentagemMultaBocom(const Row& r) {
+  return std::to_string(std::llround(r.Number(kPorcentagemMulta) * 100));
+}
+
+Layout Bocombbm() {
+  Layout l = RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_bocombbm");
+  l.Replace("header", {
+      {12, 26, Lit("COBRANCA       ")},
+      {27, 46, Z(Col("IDENTIFICACAO_EMPRESA_COBRANCA")).First(20)},
+      {47, 76, S(Col("NOME_EMPRESA")).First(30).U().R()},
+      {77, 94, S(Lit("033SANTANDER"))},
+      {95, 100, Z(Col("DATA_REMESSA"))},
+  });
+  l.Replace("detalhe", {
+      {2, 20, Zeros()},
+      {21, 37, Z(BeneficiarioBradesco()).First(17)},
+      {38, 62, S(Col("SEU_NUMERO")).First(25).U()},
+      {63, 65, Lit("033")},
+      {66, 70, When(NumberAbove("VALOR_MULTA", 0), Seq({Lit("2"), Z(4, Calc(PorcentagemMultaBocom))}), Lit("00000"))},
+      {71, 82, When(NossoNumeroVazio("NOSSO_NUMERO"), Zeros(), N(Col("NOSSO_NUMERO")).U())},
+      {95, 106, Blank()},
+      {107, 108, Lit("01")},
+      {140, 147, Zeros()},
+      {148, 149, When(TextIs("ESPECIE_BOLETO", "DM"), Lit("01"),
+                      When(TextIs("ESPECIE_BOLETO", "NP"), Lit("02"),
+                           When(TextIs("ESPECIE_BOLETO", "RC"), Lit("05"),
+                                When(TextIs("ESPECIE_BOLETO", "DS"), Lit("12"), Lit("99")))))},
+  });
+  return ComRegistro7(std::move(l), "o Banco Bocom BBM");
+}
+
+}  // namespace
+
+const std::vector<const Layout*>& Registro7Bradesco() {
+  static const Layout sacador = BradescoSacadorRegistro7(), qi_quata = QiQuata(), uy3 = Uy3(), bocombbm = Bocombbm();
+  static const std::vector<const Layout*> membros = {&sacador, &qi_quata, &uy3, &bocombbm};
+  return membros;
+}
+
+}  // namespace cobranca::layouts

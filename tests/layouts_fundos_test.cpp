@@ -1,0 +1,283 @@
+// The Bradesco-based fund and factoring layouts, and those that add the
+// guarantor's address record (type 7): golden files, guards, numbering and
+// the fields that set them apart from Bradesco.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "layouts_generation.h"
+#include "support/run_tool.h"
+
+namespace cobranca {
+namespace {
+
+using testing::At;
+
+std::string Export(const std::string& member) { return "ex_gera_remessa_cobranca_" + member; }
+
+const char* const kRegistro7[] = {"bradesco_sacador_registro7", "qi_quata", "uy3", "bocombbm"};
+
+class LayoutFundos : public testing::LayoutGeneration {
+ protected:
+  void SetUp() override {
+    LayoutGeneration::SetUp();
+    Load({"remessa_basica.sql", "layouts_bradesco.sql", "layouts_fundos.sql"});
+  }
+
+  // Batch 10 (titles 100, 101 and 102) of the account's LAYOUT_REMESSA, on the screen's index.
+  std::vector<std::string> Records(const std::string& member, int layout_remessa = 1, int indice = 1) {
+    Exec("UPDATE KORAX_FIN.CONTA_CORRENTE SET LAYOUT_REMESSA = " + std::to_string(layout_remessa) +
+         " WHERE SEQUENCIAL_CONTA_CORRENTE = 5");
+    return GenerateRecords(Export(member).c_str(), 237, 10, indice);
+  }
+
+  // Each record's type and number: "0000001", "1000002", ...
+  static std::vector<std::string> Numbering(const std::vector<std::string>& records) {
+    std::vector<std::string> n;
+    for (const std::string& r : records) n.push_back(At(r, 1, 1) + At(r, 395, 400));
+    return n;
+  }
+
+  void GuarantorIs(const char* cpf_cnpj) {
+    Exec(std::string("UPDATE KORAX_FIN.CONTA_CORRENTE SET CPF_CNPJ_AVALISTA = '") + cpf_cnpj +
+         "' WHERE SEQUENCIAL_CONTA_CORRENTE = 5");
+  }
+};
+
+TEST_F(LayoutFundos, EveryMemberMatchesItsGoldenFile) {
+  for (const char* member : {"bradesco_factoring", "sulinvest", "vale_cred", "athena", "sifra_bradesco",
+                             "sifra_opiniao", "bradesco_sacador", "bradesco_sacador_registro7", "qi_quata", "uy3",
+                             "bocombbm"}) {
+    SCOPED_TRACE(member);
+    Records(member);
+    ExpectGolden(testing::ReadBytes(Path()), std::string("fundos_") + member + ".rem");
+  }
+}
+
+TEST_F(LayoutFundos, TheGuardRefusesWithTheMembersOwnTexts) {
+  struct Case {
+    const char* member;
+    bool cnab444;
+    const char* cnab240;
+    const char* general;
+  } cases[] = {
+      {"bradesco_factoring", false, "Layout \"CNAB240\" não disponível para o Banco Bradesco.",
+       "Layout não disponível para o Banco Bradesco."},
+      {"sulinvest", false, "Layout \"CNAB240\" não disponível para o Banco Bradesco.",
+       "Layout não disponível para o Banco Bradesco."},
+      {"vale_cred", false, "Layout \"CNAB240\" não disponível para a factoring Vale Cred.",
+       "Layout não disponível para a Factoring Vale Cred."},
+      {"athena", true, "Layout \"CNAB240\" não disponível para o Banco Athena.",
+       "Layout não disponível para o Banco Athena."},
+      {"sifra_bradesco", true, "Layout \"CNAB240\" não disponível para o Banco Bradesco.",
+       "Layout não disponível para o Banco Bradesco."},
+      {"sifra_opiniao", false, "Layout \"CNAB240\" não disponível para o Banco Sifra - Opiniao.",
+       "Layout não disponível para o Banco Bradesco."},
+      {"bradesco_sacador", true, "Layout \"CNAB240\" não disponível para o Banco Bradesco.",
+       "Layout não disponível para o Banco Bradesco."},
+      {"bradesco_sacador_registro7", true, "Layout \"CNAB240\" não disponível para o Banco Bradesco.",
+       "Layout não disponível para o Banco Bradesco."},
+      {"qi_quata", true, "Layout \"CNAB240\" não disponível para o Banco QI SCD.",
+       "Layout não disponível para o Banco QI SCD."},
+      {"uy3", true, "Layout \"CNAB240\" não disponível para o Banco UY3.", "Layout não disponível para o Banco UY3."},
+      {"bocombbm", true, "Layout \"CNAB240\" não disponível para o Banco Bocom BBM.",
+       "Layout não disponível para o Banco Bocom BBM."},
+  };
+  for (const Case& c : cases) {
+    for (int indice : {0, 2, 3, -1}) {
+      SCOPED_TRACE(std::string(c.member) + " index " + std::to_string(indice));
+      ui_->messages.clear();
+      std::vector<std::string> records = Records(c.member, 1, indice);
+      if (indice == 2 && c.cnab444) {
+        EXPECT_FALSE(records.empty());
+        EXPECT_TRUE(ui_->messages.empty());
+        continue;
+      }
+      EXPECT_TRUE(records.empty());
+      ASSERT_EQ(ui_->messages.size(), 1u);
+      EXPECT_EQ(ui_->messages[0].text, indice == 0 ? c.cnab240 : c.general);
+      EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+    }
+  }
+}
+
+// Two rows: titles 100 and 101, both with an invoice.
+TEST_F(LayoutFundos, RecordsAreNumberedByTheQueryOrByTheFileItself) {
+  Exec("DELETE FROM KORAX_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 102");
+  Exec("INSERT INTO KORAX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, CHAVE_ACESSO_NFE) "
+       "VALUES (501, 1, '4712', '35261245723174000110550010000047121000047127')");
+  Exec("INSERT INTO KORAX_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_RELACIONAMENTO, SEQUENCIAL_TITULO_RECEBER, "
+       "SEQUENCIAL_NOTA_SAIDA) VALUES (2, 101, 501)");
+  const std::vector<std::string> plain = {"0000001", "1000002", "1000003", "9000004"};
+  const std::vector<std::string> type4 = {"0000001", "1000002", "4000003", "1000004", "4000005", "9000006"};
+  const std::vector<std::string> type7 = {"0000001", "1000002", "7000003", "1000004", "7000005", "9000006"};
+  struct Case {
+    const char* member;
+    const std::vector<std::string>& expected;
+  } cases[] = {
+      {"bradesco_factoring", plain}, {"sulinvest", plain},        {"vale_cred", plain},
+      {"athena", plain},             {"sifra_opiniao", plain},    {"bradesco_sacador", plain},
+      {"sifra_bradesco", type4},     {"qi_quata", type7},         {"uy3", type7},
+      {"bocombbm", type7},           {"bradesco_sacador_registro7", type7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    std::vector<std::string> r = Records(c.member);
+    EXPECT_EQ(Numbering(r), c.expected);
+    for (const std::string& record : r) EXPECT_EQ(record.size(), 400u);
+  }
+}
+
+// The query numbers a file of no rows "000000"; a file that counts its own records, "000002".
+TEST_F(LayoutFundos, ZeroRowsGiveHeaderAndTrailer) {
+  Exec("DELETE FROM KORAX_FIN.INSTRUCAO_TITULO");
+  EXPECT_EQ(Numbering(Records("bradesco_sacador")), (std::vector<std::string>{"0000001", "9000000"}));
+  for (const char* member : {"athena", "sifra_bradesco", "bocombbm", "uy3"}) {
+    SCOPED_TRACE(member);
+    EXPECT_EQ(Numbering(Records(member)), (std::vector<std::string>{"0000001", "9000002"}));
+  }
+}
+
+TEST_F(LayoutFundos, Cnab444DetailsEndWithTheAccessKeyAndTheOtherRecordsStay400) {
+  const std::string key = "35261245723174000110550010000047111000047111";
+  for (const char* member : {"athena", "sifra_bradesco", "bradesco_sacador", "bradesco_sacador_registro7", "qi_quata",
+                             "uy3", "bocombbm"}) {
+    SCOPED_TRACE(member);
+    std::vector<std::string> r = Records(member, 2, 2);
+    for (const std::string& record : r) {
+      EXPECT_NE(At(record, 1, 1), "4");  // the detail carries the invoice itself
+      EXPECT_EQ(record.size(), At(record, 1, 1) == "1" ? 444u : 400u) << "record type " << At(record, 1, 1);
+    }
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(At(r[1], 401, 444), key);
+  }
+  // members without CNAB 444 never add the key, whatever the account says
+  for (const char* member : {"bradesco_factoring", "sulinvest", "vale_cred", "sifra_opiniao"}) {
+    SCOPED_TRACE(member);
+    for (const std::string& record : Records(member, 2, 1)) EXPECT_EQ(record.size(), 400u);
+  }
+}
+
+TEST_F(LayoutFundos, AGuarantorNotRegisteredAsAnEntityWritesNoType7Record) {
+  GuarantorIs("98.765.432/0001-98");
+  for (const char* member : kRegistro7) {
+    SCOPED_TRACE(member);
+    EXPECT_EQ(Numbering(Records(member)),
+              (std::vector<std::string>{"0000001", "1000002", "1000003", "1000004", "9000005"}));
+  }
+}
+
+// The type 7 record of title 100: the guarantor is customer 3, whose postal code has no
+// city and who has no district, and the bank prints the boleto, so the our number is
+// the stored number as it stands.
+TEST_F(LayoutFundos, TheType7RecordCarriesTheAddressTheAccountAndItsDetailsOurNumber) {
+  GuarantorIs("11.444.777/0001-61");
+  Exec("UPDATE KORAX_FIN.CLIENTE SET BAIRRO = NULL WHERE CODIGO_CLIENTE = 3");
+  Exec("UPDATE KORAX_FIN.CARTEIRA SET IMPRIME_BOLETO = 0");
+  Exec("UPDATE KORAX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '123' WHERE SEQUENCIAL_TITULO_RECEBER = 100");
+  for (const char* member : kRegistro7) {
+    SCOPED_TRACE(member);
+    std::vector<std::string> r = Records(member);
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[2].size(), 400u);  // the missing parts keep their widths
+    EXPECT_EQ(At(r[2], 2, 76), "RUA C, 30, " + std::string(34, ' ') + "99999999" + std::string(20, ' ') + "SP");
+    EXPECT_EQ(At(r[2], 367, 382), "0090338100123455");
+    EXPECT_EQ(At(r[1], 71, 82), member == std::string("bocombbm") ? "000000000123" : "123         ");
+    EXPECT_EQ(At(r[2], 383, 394), At(r[1], 71, 82));
+  }
+}
+
+// Title 100: 1000,00 with a 5 % discount (50,00) and, beside its entry, a rebate of 25,00.
+TEST_F(LayoutFundos, ValeCredSendsTheNetValueOfADiscountedPortfolio) {
+  conn_.ExecuteScript(testing::ReadFixture("layouts_bradesco_abatimento.sql"));
+  Exec("UPDATE KORAX_FIN.TITULO_RECEBER SET VALOR = 1000 WHERE SEQUENCIAL_TITULO_RECEBER = 100");
+  struct Case {
+    int tipo_cobranca;
+    const char *valor, *data_desconto, *desconto, *abatimento;
+  } cases[] = {
+      {2, "0000000092500", "000000", "0000000000000", "0000000000000"},
+      {0, "0000000100000", "201226", "0000000005000", "0000000002500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tipo_cobranca);
+    Exec("UPDATE KORAX_FIN.CARTEIRA SET TIPO_COBRANCA = " + std::to_string(c.tipo_cobranca));
+    std::vector<std::string> r = Records("vale_cred");
+    ASSERT_EQ(r.size(), 6u);
+    const std::string& entrada = r[1];
+    ASSERT_EQ(At(entrada, 109, 110), "01");
+    EXPECT_EQ(At(entrada, 127, 139), c.valor);
+    EXPECT_EQ(At(entrada, 174, 179), c.data_desconto);
+    EXPECT_EQ(At(entrada, 180, 192), c.desconto);
+    EXPECT_EQ(At(entrada, 193, 205), std::string(13, '0'));
+    EXPECT_EQ(At(entrada, 206, 218), c.abatimento);
+  }
+}
+
+TEST_F(LayoutFundos, FieldsThatDependOnTheRow) {
+  struct Case {
+    const char* member;
+    const char* sql;
+    int first, last;
+    std::string expected;
+  } cases[] = {
+      {"sulinvest", "UPDATE KORAX_FIN.CONTA_CORRENTE SET IMPRIME_SACADOR_AVALISTA = 0", 335, 394, std::string(60, ' ')},
+      {"sulinvest", "UPDATE KORAX_FIN.CONTA_CORRENTE SET IMPRIME_SACADOR_AVALISTA = 1", 335, 394,
+       "21 33334444" + std::string(49, ' ')},
+      {"bocombbm", "UPDATE KORAX_FIN.TITULO_RECEBER SET MULTA = 2", 66, 70, "20200"},
+      {"bocombbm", "UPDATE KORAX_FIN.TITULO_RECEBER SET MULTA = 2.5", 66, 70, "20250"},
+      {"bocombbm", "UPDATE KORAX_FIN.TITULO_RECEBER SET MULTA = 0", 66, 70, "00000"},
+      {"bocombbm", "UPDATE KORAX_FIN.TITULO_RECEBER SET MULTA = NULL", 66, 70, "00000"},
+      {"bocombbm", "UPDATE KORAX_FIN.CARTEIRA SET ESPECIE_BOLETO = 'NP'", 148, 149, "02"},
+      {"bocombbm", "UPDATE KORAX_FIN.CARTEIRA SET ESPECIE_BOLETO = 'RC'", 148, 149, "05"},
+      {"bocombbm", "UPDATE KORAX_FIN.CARTEIRA SET ESPECIE_BOLETO = 'DS'", 148, 149, "12"},
+      {"bocombbm", "UPDATE KORAX_FIN.CARTEIRA SET ESPECIE_BOLETO = 'DMI'", 148, 149, "99"},
+      {"sifra_opiniao", "UPDATE KORAX_FIN.CARTEIRA SET ESPECIE_BOLETO = 'NP'", 148, 149, "01"},
+      {"sifra_opiniao", "UPDATE KORAX_FIN.TITULO_RECEBER SET MULTA = 2", 66, 70, "00000"},
+      // the bank prints: NOSSO_NUMERO is the stored number, NOSSO_NUMERO_BRADESCO has its check digit
+      {"bradesco_sacador", "UPDATE KORAX_FIN.CARTEIRA SET IMPRIME_BOLETO = 0", 71, 82, "00000000123 "},
+      {"athena", "UPDATE KORAX_FIN.CARTEIRA SET IMPRIME_BOLETO = 0", 71, 82, "000000001239"},
+      {"sifra_bradesco", "UPDATE KORAX_FIN.CARTEIRA SET IMPRIME_BOLETO = 0", 71, 82, "000000001239"},
+      {"athena", "UPDATE KORAX_FIN.CONTA_CORRENTE SET IMPRIME_SACADOR_AVALISTA = 0", 335, 394,
+       "012345678000195  EMPRESA DE TESTE LTDA" + std::string(22, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + ": " + c.sql);
+    Exec(c.sql);
+    std::vector<std::string> r = Records(c.member);
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(At(r[1], c.first, c.last), c.expected);
+  }
+}
+
+// The demo company reaches every member through its accounts' configuration.
+TEST(LayoutFundosDemo, EveryMemberIsTheExportOfADemoBatch) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cobranca_fundos_demo_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string db = (dir / "demo.db").string(), out = (dir / "remessa.rem").string();
+  ASSERT_EQ(testing::RunTool("db demo --db " + db).status, 0);
+  struct Case {
+    int batch;
+    const char* member;
+    size_t records;
+  } cases[] = {
+      {501, "bradesco_factoring", 3}, {502, "sulinvest", 3},
+      {503, "vale_cred", 3},          {504, "athena", 3},
+      {505, "sifra_bradesco", 4},     {506, "sifra_opiniao", 3},
+      {507, "bradesco_sacador", 3},   {508, "bradesco_sacador_registro7", 4},
+      {509, "qi_quata", 4},           {510, "uy3", 4},
+      {511, "bocombbm", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    testing::ToolRun r =
+        testing::RunTool("remessa --db " + db + " --out " + out + " --batch " + std::to_string(c.batch));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "wrote " + out + ": " + std::to_string(c.records) + " records (" + Export(c.member) + ")\n");
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace cobranca
