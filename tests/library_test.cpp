@@ -127,6 +127,16 @@ TEST_F(PluginTest, ExportsReportFailuresWithoutCrashingTheHost) {
   EXPECT_EQ(last_error_(), nullptr);
   set_company_(5);  // after LibExit: an error, not a crash
   EXPECT_NE(last_error_(), nullptr);
+
+  // the return exports report through the same call
+  auto resultado = reinterpret_cast<const char* (*)(void*)>(dlsym(handle_, "cobranca_retorno_contexto_resultado"));
+  ASSERT_NE(resultado, nullptr);
+  int not_a_screen = 0;
+  EXPECT_EQ(resultado(&not_a_screen), nullptr);
+  ASSERT_NE(last_error_(), nullptr);
+  EXPECT_NE(std::string(last_error_()).find("cobranca_retorno_contexto_resultado"), std::string::npos);
+  set_company_(5);
+  EXPECT_EQ(std::string(last_error_()).find("cobranca_retorno"), std::string::npos) << "a later call's own state";
 }
 
 TEST_F(PluginTest, OwnExportsAreFoundByExactName) {

@@ -1,6 +1,5 @@
 // The C boundary of the plug-in. Every export forwards to its routine and keeps
-// any error from crossing into the host: the host asks cobranca_last_error()
-// after a call, which gives the message of that call's failure or null.
+// any error from crossing into the host (library/export_guard.h).
 #include <map>
 #include <memory>
 #include <string>
@@ -8,33 +7,17 @@
 #include "layouts/catalog.h"
 #include "layouts/contexto_lote.h"
 #include "library/entry_points.h"
+#include "library/export_guard.h"
 #include "session/global_library.h"
 
 #define COBRANCA_EXPORT extern "C" __attribute__((visibility("default")))
 
-namespace {
+using cobranca::library::Guard;
 
-thread_local std::string g_last_error;
-thread_local bool g_failed = false;
-
-template <typename Fn>
-void Guard(const char* export_name, Fn&& fn) noexcept {
-  g_failed = false;
-  g_last_error.clear();
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    g_failed = true;
-    g_last_error = std::string(export_name) + ": " + e.what();
-  } catch (...) {
-    g_failed = true;
-    g_last_error = std::string(export_name) + ": unknown error";
-  }
+COBRANCA_EXPORT const char* cobranca_last_error() {
+  const cobranca::library::LastError& last = cobranca::library::LastExportError();
+  return last.failed ? last.message.c_str() : nullptr;
 }
-
-}  // namespace
-
-COBRANCA_EXPORT const char* cobranca_last_error() { return g_failed ? g_last_error.c_str() : nullptr; }
 
 // The first two arguments are the host's and never read.
 COBRANCA_EXPORT void DBSyncXE(void* /*reserved1*/, void* /*reserved2*/, const char* parameters) {

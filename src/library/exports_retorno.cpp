@@ -5,13 +5,14 @@
 // host's return screen. The screen is a C++ object of this plug-in, so a host
 // outside it asks the plug-in to make one (cobranca_retorno_contexto_abrir),
 // hands its address to the importer, reads the result as JSON text and closes it.
-// Failures never cross the boundary: cobranca_retorno_ultimo_erro() gives the
-// message of the last failed call of this file, null after one that succeeded
-// (a silent abort, after the importer's own message, reads "Operation aborted").
+// Failures never cross the boundary: cobranca_last_error() gives the message of
+// the last failed call, null after one that succeeded (a silent abort, after
+// the importer's own message, reads "Operation aborted").
 #include <map>
 #include <memory>
 #include <string>
 
+#include "library/export_guard.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/importadores.h"
 #include "retorno/resultado.h"
@@ -22,23 +23,7 @@ namespace {
 
 using cobranca::retorno::TF_ArquivoRetornoDetalhe;
 
-thread_local std::string g_erro;
-thread_local bool g_falhou = false;
-
-template <typename Fn>
-void Guarda(const char* nome, Fn&& fn) noexcept {
-  g_falhou = false;
-  g_erro.clear();
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    g_falhou = true;
-    g_erro = std::string(nome) + ": " + e.what();
-  } catch (...) {
-    g_falhou = true;
-    g_erro = std::string(nome) + ": unknown error";
-  }
-}
+using cobranca::library::Guard;
 
 // Screens opened for hosts without their own, with the last result text handed out.
 struct TelaAberta {
@@ -59,11 +44,16 @@ TelaAberta& Aberta(void* tela) {
 
 }  // namespace
 
-COBRANCA_EXPORT const char* cobranca_retorno_ultimo_erro() { return g_falhou ? g_erro.c_str() : nullptr; }
+// The name the return exports first reported their failures under; the same
+// state as cobranca_last_error().
+COBRANCA_EXPORT const char* cobranca_retorno_ultimo_erro() {
+  const cobranca::library::LastError& last = cobranca::library::LastExportError();
+  return last.failed ? last.message.c_str() : nullptr;
+}
 
 #define COBRANCA_IMPORTADOR(name) \
   COBRANCA_EXPORT void name(void* contexto) { \
-    Guarda(#name, [&] { cobranca::retorno::ImportaPorExportacao(#name, cobranca::retorno::ContextoRetorno(contexto)); }); \
+    Guard(#name, [&] { cobranca::retorno::ImportaPorExportacao(#name, cobranca::retorno::ContextoRetorno(contexto)); }); \
   }
 
 COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_bradesco)
@@ -82,7 +72,7 @@ COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_cnab240)
 // account and the layout index; null on failure. Close it before LibExit.
 COBRANCA_EXPORT void* cobranca_retorno_contexto_abrir(const char* arquivo, double banco, double conta, int indice) {
   void* ponteiro = nullptr;
-  Guarda("cobranca_retorno_contexto_abrir", [&] {
+  Guard("cobranca_retorno_contexto_abrir", [&] {
     auto tela = std::make_unique<TF_ArquivoRetornoDetalhe>();
     tela->nome_arquivo = arquivo ? arquivo : "";
     tela->codigo_banco = banco;
@@ -97,7 +87,7 @@ COBRANCA_EXPORT void* cobranca_retorno_contexto_abrir(const char* arquivo, doubl
 // The screen's progress bar calls `desenha` (position, maximum) whenever it moves.
 COBRANCA_EXPORT void cobranca_retorno_contexto_progresso(void* tela, void (*desenha)(void* dados, int posicao, int maximo),
                                                          void* dados) {
-  Guarda("cobranca_retorno_contexto_progresso", [&] {
+  Guard("cobranca_retorno_contexto_progresso", [&] {
     auto& barra = Aberta(tela).tela->ProgressaoImportacao;
     if (!desenha) barra.OnChange = nullptr;
     else barra.OnChange = [=](const cobranca::retorno::TProgressBar& b) { desenha(dados, b.position, b.max); };
@@ -108,7 +98,7 @@ COBRANCA_EXPORT void cobranca_retorno_contexto_progresso(void* tela, void (*dese
 // the next call for the same screen or its closing. Null on failure.
 COBRANCA_EXPORT const char* cobranca_retorno_contexto_resultado(void* tela) {
   const char* texto = nullptr;
-  Guarda("cobranca_retorno_contexto_resultado", [&] {
+  Guard("cobranca_retorno_contexto_resultado", [&] {
     TelaAberta& aberta = Aberta(tela);
     aberta.resultado = cobranca::retorno::ResultadoJson(*aberta.tela);
     texto = aberta.resultado.c_str();
@@ -117,5 +107,5 @@ COBRANCA_EXPORT const char* cobranca_retorno_contexto_resultado(void* tela) {
 }
 
 COBRANCA_EXPORT void cobranca_retorno_contexto_fechar(void* tela) {
-  Guarda("cobranca_retorno_contexto_fechar", [&] { Telas().erase(tela); });
+  Guard("cobranca_retorno_contexto_fechar", [&] { Telas().erase(tela); });
 }

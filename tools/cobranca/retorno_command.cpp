@@ -30,8 +30,8 @@ bool ColunaDoHost(const std::string& nome) {
 
 // The plug-in's failure of its last return call, raised here.
 void VerificaErro(const Plugin& plugin) {
-  auto erro = reinterpret_cast<const char* (*)()>(plugin.Find("cobranca_retorno_ultimo_erro"));
-  if (!erro) throw std::runtime_error("the library has no cobranca_retorno_ultimo_erro export");
+  auto erro = reinterpret_cast<const char* (*)()>(plugin.Find("cobranca_last_error"));
+  if (!erro) throw std::runtime_error("the library has no cobranca_last_error export");
   if (const char* msg = erro()) throw std::runtime_error(msg);
 }
 
