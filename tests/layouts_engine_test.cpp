@@ -139,6 +139,10 @@ TEST_F(LayoutEngine, ModifiersTakeUpperCaseAndPlainLettersBeforeThePicture) {
       {"ABC", S(Col("V")).Last(10), 10, "ABC       "},
       {"joão d'ávila", A(Col("V")).U().R(), 14, "JOAO D AVILA  "},
       {"joão", A(Col("V")).U(), 5, "JO\xC3O "},
+      // in plain ASCII too, the blank a quote becomes is trimmed before the picture
+      {"\"rua a\"", A(Col("V")).U().R(), 7, "RUA A  "},
+      {"'12'", N(Col("V")).R(), 4, "0012"},
+      {"rua a", N(Col("V")).U(), 7, "00RUA A"},
       {"Müller", S(Col("V")).First(3).R(), 4, "Mul "},
       {" 1", Z(Col("V")).Trimmed().First(1), 1, "1"},
       {" 1", Z(Col("V")).First(1), 1, " "},

@@ -67,9 +67,9 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// The modifiers of a picture, in their order; the result may live in the
-// scratch texts of the row.
-Piece Modify(const Picture& p, Piece v, const Row& row) {
+// The taking modifiers of a picture (Trimmed, First, From, Last); the result
+// may live in the scratch texts of the row.
+Piece Take(const Picture& p, Piece v, const Row& row) {
   if (p.trimmed) v.text = Trim(v.text);
   if (p.take_from > 0 || p.take_last) {
     size_t start = 0;
@@ -84,13 +84,24 @@ Piece Modify(const Picture& p, Piece v, const Row& row) {
     }
     v = Sub(v, start, count, row.Scratch(1));
   }
-  if (!p.upper && !p.plain) return v;
+  return v;
+}
+
+void AsciiUpper(char* first, char* last) {
+  for (char* c = first; c != last; ++c) *c = static_cast<char>(*c >= 'a' && *c <= 'z' ? *c - ('a' - 'A') : *c);
+}
+
+// The characters R turns into blanks in ASCII text.
+bool HasQuote(std::string_view s) {
+  return std::memchr(s.data(), '"', s.size()) != nullptr || std::memchr(s.data(), '\'', s.size()) != nullptr;
+}
+
+// U and R on any text; the result lives in the scratch texts of the row.
+Piece Case(const Picture& p, Piece v, const Row& row) {
   std::string& out = row.Scratch(2);
   if (v.ascii) {
     out.assign(v.text);
-    if (p.upper)
-      for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (p.upper) AsciiUpper(out.data(), out.data() + out.size());
     if (p.plain)
       for (char& c : out)
         if (c == '"' || c == '\'') c = ' ';
@@ -152,12 +163,21 @@ class FormattedNode : public Cell::Node {
   FormattedNode(Picture p, Source s) : picture_(p), source_(std::move(s)) {}
   void Write(const Row& row, int width, std::string& out) const override {
     Piece v{{}, true};
+    bool case_after = false;
     if (picture_.kind != Picture::Kind::Blank && picture_.kind != Picture::Kind::Zero) {
       std::string_view fetched = source_.Fetch(row, row.Scratch(0));
-      v = Modify(picture_, {fetched, IsAscii(fetched)}, row);
+      v = Take(picture_, {fetched, IsAscii(fetched)}, row);
+      if (picture_.upper || picture_.plain) {
+        // ASCII changes one for one, so upper case may be set where the text
+        // lands; R changes nothing in ASCII without quotes
+        case_after = v.ascii && !(picture_.plain && HasQuote(v.text));
+        if (!case_after) v = Case(picture_, v, row);
+      }
     }
     const int w = picture_.width > 0 ? picture_.width : width;
+    const size_t start = out.size();
     AppendPicture(picture_.kind, static_cast<size_t>(w > 0 ? w : 0), v.text, v.ascii, out);
+    if (case_after && picture_.upper) AsciiUpper(out.data() + start, out.data() + out.size());
   }
   int DeclaredWidth() const override {
     if (picture_.width > 0) return picture_.width;

@@ -48,24 +48,23 @@ const db::Value* Row::ValuesOf(const Column& column) const {
   return column_[id];
 }
 
-const db::Value& Row::ValueOf(const Column& column) const {
-  static const db::Value kNull;
-  const db::Value* values = ValuesOf(column);
-  return past_last_ ? kNull : values[position_];
-}
+const db::Value Row::kNull;
 
 void Row::Load() {
   position_ = rows_.Position();
   past_last_ = rows_.Eof();
-  constexpr size_t kAhead = 4;
-  if (position_ + kAhead < rows_.RecordCount())
+  // More columns are read than the processor follows streams: ask for the
+  // values some rows ahead, and for the texts of those asked for before.
+  constexpr size_t kValuesAhead = 8, kTextsAhead = 4;
+  const size_t count = rows_.RecordCount();
+  if (position_ + kValuesAhead < count)
+    for (const db::Value* values : read_) __builtin_prefetch(values + position_ + kValuesAhead);
+  if (position_ + kTextsAhead < count)
     for (const db::Value* values : read_)
-      if (IsText(values[position_ + kAhead])) __builtin_prefetch(values[position_ + kAhead].AsBlob().data());
+      if (IsText(values[position_ + kTextsAhead])) __builtin_prefetch(values[position_ + kTextsAhead].AsBlob().data());
 }
 
-std::string_view Row::View(const Column& column, std::string& scratch) const {
-  const db::Value& v = ValueOf(column);
-  if (IsText(v)) return v.AsBlob();
+std::string_view Row::NotTextView(const db::Value& v, std::string& scratch) {
   if (v.IsNull()) return {};
   scratch = db::ValueText(v);
   return scratch;

@@ -25,7 +25,11 @@ class Row {
 
   // The column's text on the current row (numbers as the library shows them,
   // null as empty). A column the rows lack raises the dataset's error.
-  std::string_view View(const Column& column, std::string& scratch) const;
+  std::string_view View(const Column& column, std::string& scratch) const {
+    const db::Value& v = ValueOf(column);
+    if (v.type() == db::DataType::Text || v.type() == db::DataType::Blob) return v.AsBlob();
+    return NotTextView(v, scratch);
+  }
   std::string Text(const Column& column) const;
   // Read as a number or an integer, as a field's AsFloat and AsInteger do:
   // null reads 0, a text must be a number (decimal comma or point).
@@ -52,8 +56,15 @@ class Row {
   std::string& Scratch(int i) const { return scratch_[i]; }
 
  private:
-  const db::Value& ValueOf(const Column& column) const;
+  // Every field asks for a value: the common case, a column found before, inline.
+  const db::Value& ValueOf(const Column& column) const {
+    const size_t id = static_cast<size_t>(column.id());
+    const db::Value* values = id < column_.size() && column_[id] ? column_[id] : ValuesOf(column);
+    return past_last_ ? kNull : values[position_];
+  }
   const db::Value* ValuesOf(const Column& column) const;
+  static std::string_view NotTextView(const db::Value& v, std::string& scratch);
+  static const db::Value kNull;
   [[noreturn]] void ThrowNotNumber(const Column& column, std::string_view text) const;
 
   remessa::TF_ArquivoRemessaDetalhe& contexto_;
