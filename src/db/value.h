@@ -7,7 +7,7 @@
 
 namespace cobranca::db {
 
-enum class DataType { Null, Integer, Float, Text, DateTime, Blob };
+enum class DataType : std::uint8_t { Null, Integer, Float, Text, DateTime, Blob };
 
 const char* DataTypeName(DataType t);
 
@@ -39,9 +39,12 @@ class Value {
   bool operator==(const Value& o) const;
 
  private:
+  // Results keep hundreds of thousands of values: as small as the type allows.
   DataType type_ = DataType::Null;
-  int64_t int_ = 0;
-  double float_ = 0;
+  union {
+    int64_t int_ = 0;  // Integer
+    double float_;     // Float, DateTime
+  };
   std::string text_;  // text or blob bytes
 };
 

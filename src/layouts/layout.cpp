@@ -47,7 +47,8 @@ Layout& Layout::Prepares(const Prepared& value, Cell content) {
 }
 
 Layout& Layout::Add(Part part, Record record, Condition when) {
-  entries_.push_back({part, std::move(record), std::move(when)});
+  std::vector<Field> plan = WritingPlan(record.fields);
+  entries_.push_back({part, std::move(record), std::move(when), std::move(plan)});
   return *this;
 }
 
@@ -83,6 +84,7 @@ Layout& Layout::Replace(std::string_view record, std::vector<Field> fields) {
     current = std::move(kept);
   }
   std::stable_sort(current.begin(), current.end(), [](const Field& a, const Field& b) { return a.first < b.first; });
+  Find(record).plan = WritingPlan(current);
   return *this;
 }
 
@@ -90,7 +92,8 @@ Layout& Layout::AddAfter(std::string_view record, Record added, Condition when) 
   Entry& anchor = Find(record);
   const Part part = anchor.part;
   auto at = entries_.begin() + (&anchor - entries_.data()) + 1;
-  entries_.insert(at, {part, std::move(added), std::move(when)});
+  std::vector<Field> plan = WritingPlan(added.fields);
+  entries_.insert(at, {part, std::move(added), std::move(when), std::move(plan)});
   return *this;
 }
 
@@ -103,7 +106,7 @@ Layout& Layout::Remove(std::string_view record) {
 void Layout::WritePart(Part part, Row& row, RecordFile& file) const {
   for (const Entry& e : entries_) {
     if (e.part != part || (e.when && !e.when(row))) continue;
-    WriteRecord(e.record, row, file.Out());
+    WriteFields(e.plan, row, file.Out());
     file.EndRecord();
     row.RecordWritten();
   }

@@ -50,7 +50,8 @@ class Layout {
   struct Entry {
     Part part;
     Record record;
-    Condition when;  // empty: always
+    Condition when;            // empty: always
+    std::vector<Field> plan;   // the record's fields as written (WritingPlan)
   };
 
   explicit Layout(std::string export_name);

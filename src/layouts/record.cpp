@@ -16,6 +16,7 @@ class Cell::Node {
   virtual void Write(const Row& row, int width, std::string& out) const = 0;
   virtual int DeclaredWidth() const = 0;
   virtual char Fill() const { return '\0'; }
+  virtual bool Constant(int width, std::string& out) const { return false; }
 };
 
 namespace {
@@ -191,6 +192,16 @@ class FormattedNode : public Cell::Node {
     if (picture_.kind == Picture::Kind::Zero) return '0';
     return '\0';
   }
+  bool Constant(int width, std::string& out) const override {
+    const bool fill = picture_.kind == Picture::Kind::Blank || picture_.kind == Picture::Kind::Zero;
+    const bool modified = picture_.trimmed || picture_.take_from > 0 || picture_.take_last || picture_.upper ||
+                          picture_.plain;
+    if (!fill && (source_.kind() != Source::Kind::Literal || modified)) return false;
+    const int w = picture_.width > 0 ? picture_.width : width;
+    const std::string& text = source_.literal();
+    AppendPicture(picture_.kind, static_cast<size_t>(w > 0 ? w : 0), text, IsAscii(text), out);
+    return true;
+  }
 
  private:
   Picture picture_;
@@ -224,6 +235,13 @@ class SequenceNode : public Cell::Node {
   void Write(const Row& row, int, std::string& out) const override {
     for (const Cell& part : parts_) part.Write(row, 0, out);
   }
+  bool Constant(int, std::string& out) const override {
+    std::string text;
+    for (const Cell& part : parts_)
+      if (!part.Constant(0, text)) return false;
+    out += text;
+    return true;
+  }
   int DeclaredWidth() const override {
     int sum = 0;
     for (const Cell& part : parts_) {
@@ -242,6 +260,7 @@ class NothingNode : public Cell::Node {
  public:
   void Write(const Row&, int, std::string&) const override {}
   int DeclaredWidth() const override { return 0; }
+  bool Constant(int, std::string&) const override { return true; }
 };
 
 }  // namespace
@@ -338,6 +357,7 @@ Cell::Cell(Source source) : Cell(Formatted(Picture::Kind::AsIs, 0, std::move(sou
 void Cell::Write(const Row& row, int width, std::string& out) const { node_->Write(row, width, out); }
 int Cell::DeclaredWidth() const { return node_->DeclaredWidth(); }
 char Cell::Fill() const { return node_->Fill(); }
+bool Cell::Constant(int width, std::string& out) const { return node_->Constant(width, out); }
 
 Cell Blank(int width) { return Formatted(Picture::Kind::Blank, width, Lit("")); }
 Cell Zeros(int width) { return Formatted(Picture::Kind::Zero, width, Lit("")); }
@@ -376,8 +396,31 @@ Condition LayoutIndexIs(int index) {
 
 // --- records ---
 
-void WriteRecord(const Record& record, const Row& row, std::string& out) {
-  for (const Field& f : record.fields) f.cell.Write(row, f.width(), out);
+void WriteRecord(const Record& record, const Row& row, std::string& out) { WriteFields(record.fields, row, out); }
+
+void WriteFields(const std::vector<Field>& fields, const Row& row, std::string& out) {
+  for (const Field& f : fields) f.cell.Write(row, f.width(), out);
+}
+
+std::vector<Field> WritingPlan(const std::vector<Field>& fields) {
+  std::vector<Field> plan;
+  std::string run;
+  int run_first = 0;
+  auto close_run = [&](int last) {
+    if (!run.empty()) plan.push_back({run_first, last, Lit(run)});
+    run.clear();
+  };
+  for (const Field& f : fields) {
+    const size_t before = run.size();
+    if (f.cell.Constant(f.width(), run)) {
+      if (before == 0) run_first = f.first;
+      continue;
+    }
+    close_run(f.first - 1);
+    plan.push_back(f);
+  }
+  close_run(fields.empty() ? 0 : fields.back().last);
+  return plan;
 }
 
 }  // namespace cobranca::layouts

@@ -142,6 +142,9 @@ class Cell {
   // ' ' or '0' for a blank or zero fill that takes its field's width (which a
   // member may cut around a field of its own); '\0' for anything else.
   char Fill() const;
+  // Appends the characters of a field that reads nothing from the row (a
+  // literal, a fill); false, and nothing appended, for any other.
+  bool Constant(int width, std::string& out) const;
 
  private:
   std::shared_ptr<const Node> node_;
@@ -177,5 +180,10 @@ struct Record {
 // Writes one record for the current row, field after field; the line break is
 // the file's.
 void WriteRecord(const Record& record, const Row& row, std::string& out);
+
+// The fields of a record as they are written: each run of fields that read
+// nothing from the row joined into one literal, written at once.
+std::vector<Field> WritingPlan(const std::vector<Field>& fields);
+void WriteFields(const std::vector<Field>& fields, const Row& row, std::string& out);
 
 }  // namespace cobranca::layouts
