@@ -95,8 +95,8 @@ void BindValue(sqlite3_stmt* st, int idx, const Value& v) {
 
 const Value& Field::value() const {
   static const Value kNull;
-  if (query_->row_ >= query_->row_count_) return kNull;
-  return query_->columns_[index_][query_->row_];
+  if (query_->row_ >= query_->rows_.size()) return kNull;
+  return query_->rows_[query_->row_][index_];
 }
 
 std::string Field::AsString() const { return ValueText(value()); }
@@ -172,8 +172,7 @@ Field& Query::FieldByName(const std::string& name) {
 
 void Query::Close() {
   fields_.clear();
-  columns_.clear();
-  row_count_ = 0;
+  rows_.clear();
   row_ = 0;
   active_ = false;
 }
@@ -200,12 +199,12 @@ void Query::RunSql(const Translation& tr, bool want_rows) {
       types.push_back(DeclaredType(sqlite3_column_decltype(s, i)));
       fields_.emplace_back(this, static_cast<size_t>(i), unique, types.back());
     }
-    columns_.resize(static_cast<size_t>(ncol));
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      for (int i = 0; i < ncol; ++i)
-        columns_[static_cast<size_t>(i)].push_back(ReadColumn(s, i, types[static_cast<size_t>(i)]));
-      ++row_count_;
+      std::vector<Value> row;
+      row.reserve(static_cast<size_t>(ncol));
+      for (int i = 0; i < ncol; ++i) row.push_back(ReadColumn(s, i, types[static_cast<size_t>(i)]));
+      rows_.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) conn_.ThrowError(rc);
     return;

@@ -87,14 +87,14 @@ class Query {
   bool Active() const { return active_; }
 
   void First() { row_ = 0; }
-  void Next() { if (row_ < row_count_) ++row_; }
-  bool Eof() const { return row_ >= row_count_; }
-  bool IsEmpty() const { return row_count_ == 0; }
-  size_t RecordCount() const { return row_count_; }
+  void Next() { if (row_ < rows_.size()) ++row_; }
+  bool Eof() const { return row_ >= rows_.size(); }
+  bool IsEmpty() const { return rows_.empty(); }
+  size_t RecordCount() const { return rows_.size(); }
   size_t Position() const { return row_; }  // the current row, from 0
-  // The values of column `i` (Field::index) from the first row to the last.
+  // The values of row `i` (from 0) in column order; null past the last row.
   // For readers that walk a whole result and look ahead of the cursor.
-  const Value* ColumnValues(size_t i) const { return columns_.at(i).data(); }
+  const Value* RowValues(size_t i) const { return i < rows_.size() ? rows_[i].data() : nullptr; }
   long long RowsAffected() const { return rows_affected_; }
 
   Field& FieldByName(const std::string& name);  // case-insensitive; unknown name throws
@@ -115,10 +115,7 @@ class Query {
   std::string sql_;
   std::vector<Param> params_;
   std::vector<Field> fields_;
-  // Column by column: a reader walking the rows reads each column in order,
-  // which memory serves far faster than rows of a few hundred values apart.
-  std::vector<std::vector<Value>> columns_;
-  size_t row_count_ = 0;
+  std::vector<std::vector<Value>> rows_;
   size_t row_ = 0;
   bool active_ = false;
   long long rows_affected_ = 0;

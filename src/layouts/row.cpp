@@ -38,30 +38,29 @@ bool IsText(const db::Value& v) { return v.type() == db::DataType::Text || v.typ
 
 Row::Row(remessa::TF_ArquivoRemessaDetalhe& contexto, db::Query& rows) : contexto_(contexto), rows_(rows) {}
 
-const db::Value* Row::ValuesOf(const Column& column) const {
+int Row::IndexOf(const Column& column) const {
   const size_t id = static_cast<size_t>(column.id());
-  if (id >= column_.size()) column_.resize(id + 1, nullptr);
-  if (!column_[id]) {
-    column_[id] = rows_.ColumnValues(rows_.FieldByName(column.name()).index());
-    read_.push_back(column_[id]);
+  if (id >= index_.size()) index_.resize(id + 1, -1);
+  if (index_[id] < 0) {
+    index_[id] = static_cast<int>(rows_.FieldByName(column.name()).index());
+    read_.push_back(index_[id]);
   }
-  return column_[id];
+  return index_[id];
 }
 
 const db::Value Row::kNull;
 
 void Row::Load() {
-  position_ = rows_.Position();
-  past_last_ = rows_.Eof();
-  // More columns are read than the processor follows streams: ask for the
-  // values some rows ahead, and for the texts of those asked for before.
-  constexpr size_t kValuesAhead = 8, kTextsAhead = 4;
-  const size_t count = rows_.RecordCount();
-  if (position_ + kValuesAhead < count)
-    for (const db::Value* values : read_) __builtin_prefetch(values + position_ + kValuesAhead);
-  if (position_ + kTextsAhead < count)
-    for (const db::Value* values : read_)
-      if (IsText(values[position_ + kTextsAhead])) __builtin_prefetch(values[position_ + kTextsAhead].AsBlob().data());
+  const size_t position = rows_.Position();
+  current_ = rows_.RowValues(position);
+  // The values a record reads lie across a row of a few kilobytes, and the
+  // rows apart: ask for the values of a row four ahead, and for the texts
+  // of the row two ahead, whose values were asked for before.
+  if (const db::Value* later = rows_.RowValues(position + 4))
+    for (int at : read_) __builtin_prefetch(later + at);
+  if (const db::Value* next = rows_.RowValues(position + 2))
+    for (int at : read_)
+      if (IsText(next[at])) __builtin_prefetch(next[at].AsBlob().data());
 }
 
 std::string_view Row::NotTextView(const db::Value& v, std::string& scratch) {

@@ -1,9 +1,9 @@
 // What a field reads while its record is written: the current row of the
 // layout's query, the layout index chosen on the screen, the record's number
 // in the file and the values prepared before the header. One Row lives for one
-// file; it finds each column once and keeps the address of its values, and it
-// keeps the current row, which the layout refreshes (Load) after every move of
-// the cursor.
+// file; it finds each column once and keeps its place, and it holds the
+// address of the current row's values, which the layout refreshes (Load) after
+// every move of the cursor.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +47,8 @@ class Row {
 
   // --- for the layout that writes the file ---
   // Takes the current row after the cursor moved, and asks memory for the
-  // texts of the rows ahead: a batch is far larger than the processor's
-  // caches, so they are fetched while the current row is written.
+  // rows ahead: a batch is far larger than the processor's caches, so they
+  // are fetched while the current row is written.
   void Load();
   void SetValue(const Prepared& value, std::string text);
   void RecordWritten() { ++written_; }
@@ -59,20 +59,19 @@ class Row {
   // Every field asks for a value: the common case, a column found before, inline.
   const db::Value& ValueOf(const Column& column) const {
     const size_t id = static_cast<size_t>(column.id());
-    const db::Value* values = id < column_.size() && column_[id] ? column_[id] : ValuesOf(column);
-    return past_last_ ? kNull : values[position_];
+    const int at = id < index_.size() && index_[id] >= 0 ? index_[id] : IndexOf(column);
+    return current_ ? current_[at] : kNull;
   }
-  const db::Value* ValuesOf(const Column& column) const;
+  int IndexOf(const Column& column) const;
   static std::string_view NotTextView(const db::Value& v, std::string& scratch);
   static const db::Value kNull;
   [[noreturn]] void ThrowNotNumber(const Column& column, std::string_view text) const;
 
   remessa::TF_ArquivoRemessaDetalhe& contexto_;
   db::Query& rows_;
-  mutable std::vector<const db::Value*> column_;  // by column id: its values, null until found
-  mutable std::vector<const db::Value*> read_;    // the columns read so far
-  size_t position_ = 0;  // the current row
-  bool past_last_ = true;
+  mutable std::vector<int> index_;  // by column id: its place in a row, -1 until found
+  mutable std::vector<int> read_;   // places of the columns read so far
+  const db::Value* current_ = nullptr;  // the current row's values; null past the last
   std::vector<std::string> values_;
   long written_ = 0;
   mutable std::string scratch_[3];
