@@ -24,9 +24,12 @@ Decimal ToDecimal(double v) {
   Decimal d;
   if (v == 0) return d;
   d.negative = v < 0;
-  // "%.14e" gives exactly 15 significant digits: d.dddddddddddddde+XX.
+  // Scientific with 14 decimals gives exactly 15 significant digits,
+  // correctly rounded: d.dddddddddddddde+XX.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 14);
+  *r.ptr = '\0';
   std::string digits;
   const char* p = buf;
   for (; *p != 'e'; ++p) {
