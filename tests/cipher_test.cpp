@@ -9,26 +9,19 @@
 #include "session/cipher.h"
 #include "session/global_library.h"
 #include "session/settings.h"
+#include "support/error_message.h"
 #include "support/test_database.h"
 #include "text/encoding.h"
 
 namespace cobranca {
 namespace {
 
+using testing::Message;
 using session::CriptografaTexto;
 using session::CriptografaTextoComChave;
 using session::TextoCifradoInvalido;
 
 bool IsUpperHex(const std::string& s) { return s.find_first_not_of("0123456789ABCDEF") == std::string::npos; }
-
-std::string Message(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 // A session whose cipher key is a fresh random one.
 class CipherSession : public ::testing::Test {

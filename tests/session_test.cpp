@@ -5,24 +5,17 @@
 #include "db/query.h"
 #include "session/data_services.h"
 #include "session/global_library.h"
+#include "support/error_message.h"
 #include "support/test_database.h"
 #include "text/datetime.h"
 
 namespace cobranca {
 namespace {
 
+using testing::Message;
 using session::ClausulaValue;
 using testing::TestDatabase;
 using testing::TestSession;
-
-std::string Message(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 TEST(SessionConnect, DefaultCompanySelectsTheCompanyOrZero) {
   struct Case {
