@@ -932,11 +932,6 @@ Value Pad(const Value* a, int argc, bool left) {
 Value Lpad(const Value* a, int argc) { return Pad(a, argc, true); }
 Value Rpad(const Value* a, int argc) { return Pad(a, argc, false); }
 
-// Text of single bytes only: positions in characters are positions in bytes.
-bool IsPlainAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The position (from 1) of the occurrence-th `sub` in `s` from `pos`, as INSTR
 // counts; 0 when there is none. `S` is a text of characters: bytes or code points.
 template <typename S>
@@ -968,7 +963,7 @@ Value Instr(const Value* a, int argc) {
     Fail("ORA-01428: argument '" + std::to_string(occurrence) + "' is out of range");
   }
   if (pos == 0) return Value::Integer(0);
-  if (IsPlainAscii(s) && IsPlainAscii(sub))
+  if (text::IsAscii(s) && text::IsAscii(sub))
     return Value::Integer(InstrIn(std::string_view(s), std::string_view(sub), pos, occurrence));
   return Value::Integer(InstrIn(text::Utf8Decode(s), text::Utf8Decode(sub), pos, occurrence));
 }
@@ -991,7 +986,7 @@ Value Substr(const Value* a, int argc) {
 
 // Removes from the left and/or right the characters found in `set`.
 std::string TrimSet(const std::string& s, const std::string& set, bool left, bool right) {
-  if (IsPlainAscii(set)) {
+  if (text::IsAscii(set)) {
     // single bytes never stand inside a longer character, so bytes will do
     size_t b = 0, e = s.size();
     if (left) b = std::min(s.find_first_not_of(set), e);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "layouts/row.h"
+#include "remessa/formatting.h"
 
 namespace cobranca::layouts {
 
@@ -124,9 +125,7 @@ Source BeneficiarioBradesco() { return Use(kBeneficiario); }
 
 Condition NossoNumeroVazio(std::string_view column) {
   return [c = Column(column)](const Row& r) {
-    std::string_view v = r.View(c, r.Scratch(0));
-    while (!v.empty() && static_cast<unsigned char>(v.front()) <= 0x20) v.remove_prefix(1);
-    while (!v.empty() && static_cast<unsigned char>(v.back()) <= 0x20) v.remove_suffix(1);
+    std::string_view v = remessa::Apara(r.View(c, r.Scratch(0)));
     return v.empty() || v == "." || v == "0";
   };
 }

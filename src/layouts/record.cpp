@@ -39,17 +39,7 @@ struct Piece {
   bool ascii;
 };
 
-bool IsAscii(std::string_view s) {
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if (word & 0x8080808080808080ULL) return false;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  return true;
-}
+using text::IsAscii;
 
 // Characters (code points) of a text.
 size_t Length(std::string_view s, bool ascii) { return ascii ? s.size() : text::Utf8Length(s); }
@@ -61,17 +51,12 @@ Piece Sub(Piece v, size_t start, size_t count, std::string& scratch) {
   return {scratch, IsAscii(scratch)};
 }
 
-// Blanks and control characters, as FormataCampo trims them.
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
-  return s;
-}
+using remessa::Apara;
 
 // The taking modifiers of a picture (Trimmed, First, From, Last); the result
 // may live in the scratch texts of the row.
 Piece Take(const Picture& p, Piece v, const Row& row) {
-  if (p.trimmed) v.text = Trim(v.text);
+  if (p.trimmed) v.text = Apara(v.text);
   if (p.take_from > 0 || p.take_last) {
     size_t start = 0;
     size_t count = text::npos;
@@ -130,7 +115,7 @@ void AppendPicture(Picture::Kind kind, size_t width, std::string_view s, bool as
     case K::Zero: out.append(width, '0'); return;
     case K::N:
     case K::Z: {
-      if (kind == K::N) s = Trim(s);
+      if (kind == K::N) s = Apara(s);
       size_t length = Length(s, ascii);
       if (length < width) {
         out.append(width - length, '0');
@@ -144,7 +129,7 @@ void AppendPicture(Picture::Kind kind, size_t width, std::string_view s, bool as
     }
     case K::A:
     case K::S: {
-      if (kind == K::A) s = Trim(s);
+      if (kind == K::A) s = Apara(s);
       size_t length = Length(s, ascii);
       if (length < width) {
         out.append(s);

@@ -21,20 +21,6 @@ std::runtime_error IoError(const char* what, const std::string& path, int err) {
   return std::runtime_error(std::string(what) + " " + path + ": " + std::strerror(err));
 }
 
-// Index of the first byte at or above 0x80 from `start`, or the size. Eight
-// bytes at a time: records are almost always plain ASCII.
-size_t FirstNonAscii(const std::string& s, size_t start) {
-  size_t i = start;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if (word & 0x8080808080808080ULL) break;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return i;
-  return s.size();
-}
-
 }  // namespace
 
 RecordFile::RecordFile(std::string path) : path_(std::move(path)) {
@@ -55,7 +41,7 @@ RecordFile::~RecordFile() {
 }
 
 void RecordFile::ToCp1252From(size_t start) {
-  size_t first = FirstNonAscii(pending_, start);
+  size_t first = text::FirstNonAscii(pending_, start);
   if (first == pending_.size()) return;
   std::string converted = text::Utf8ToCp1252(std::string_view(pending_).substr(first));
   pending_.resize(first);

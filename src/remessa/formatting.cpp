@@ -11,16 +11,6 @@ namespace cobranca::remessa {
 
 namespace {
 
-// Blanks and control characters as the system trims them: every character up
-// to the space. They are all single bytes in UTF-8.
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 size_t Width(int quant) { return quant > 0 ? static_cast<size_t>(quant) : 0; }
 
 // The accent table, by code point.
@@ -115,7 +105,7 @@ std::string RetSpace(std::string_view space, int quant) {
 }
 
 std::string FormataCampo(const std::string& dado, char tipo_dado, int qtd_posicoes, bool cortar) {
-  std::string field(Trim(dado));
+  std::string field(Apara(dado));
   if (tipo_dado == 'A') {
     field = RetSpace(field, qtd_posicoes);
   } else if (tipo_dado == 'N') {
@@ -126,6 +116,14 @@ std::string FormataCampo(const std::string& dado, char tipo_dado, int qtd_posico
 }
 
 std::string RetBrancos(int largura) { return std::string(Width(largura), ' '); }
+
+std::string_view Apara(std::string_view texto) {
+  // every character up to the space; all single bytes in UTF-8
+  auto aparado = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!texto.empty() && aparado(texto.front())) texto.remove_prefix(1);
+  while (!texto.empty() && aparado(texto.back())) texto.remove_suffix(1);
+  return texto;
+}
 
 std::string RemoveAcentos(std::string_view texto) {
   std::string out;
@@ -176,7 +174,7 @@ void SeparaLista(char separador, std::string_view texto, std::vector<std::string
     return;
   }
   while (at != std::string_view::npos) {
-    const std::string_view piece = Trim(texto.substr(0, at + 1));
+    const std::string_view piece = Apara(texto.substr(0, at + 1));
     std::string item;
     std::copy_if(piece.begin(), piece.end(), std::back_inserter(item), [](char c) { return c != '*'; });
     if (!item.empty()) lista.push_back(std::move(item));

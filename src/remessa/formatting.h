@@ -34,6 +34,10 @@ std::string FormataCampo(const std::string& dado, char tipo_dado, int qtd_posico
 // `largura` spaces; nothing for zero or less.
 std::string RetBrancos(int largura);
 
+// `texto` without the blanks and control characters on either side, as
+// FormataCampo and the layouts' N and A pictures trim.
+std::string_view Apara(std::string_view texto);
+
 // Replaces accented letters and a few symbols banks refuse, one character for
 // one, so widths already counted still hold. Upper case is left as it is.
 // Characters outside the table (and malformed bytes) pass unchanged.

@@ -1,6 +1,8 @@
 #include "text/encoding.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace cobranca::text {
 
@@ -177,6 +179,19 @@ std::string Utf8Lower(std::string_view utf8) {
     if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 0x20;  // not ×
     return cp;
   });
+}
+
+size_t FirstNonAscii(std::string_view s, size_t start) {
+  // eight bytes at a time: the texts of a file are almost always plain ASCII
+  size_t i = start;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return i;
+  return s.size();
 }
 
 }  // namespace cobranca::text

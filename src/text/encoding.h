@@ -23,6 +23,11 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // sequence, become `replacement`.
 std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?');
 
+// Index of the first byte at or above 0x80 from `start`, or the size: where a
+// text stops being plain ASCII, one byte a character.
+size_t FirstNonAscii(std::string_view s, size_t start = 0);
+inline bool IsAscii(std::string_view s) { return FirstNonAscii(s) == s.size(); }
+
 // Number of code points; each malformed byte counts as one.
 size_t Utf8Length(std::string_view utf8);
 
