@@ -78,7 +78,7 @@ TEST_F(LayoutBradesco, ZeroRowsGiveHeaderAndTrailerWithEmptyColumns) {
   EXPECT_EQ(r[1], "9" + std::string(393, ' ') + "000000");
 }
 
-TEST_F(LayoutBradesco, TheGuardRefusesOtherIndexesWithAnEmptyFileAndItsMessage) {
+TEST_F(LayoutBradesco, TheGuardRefusesOtherIndexesWithItsMessageAndWritesNothing) {
   struct Case {
     int indice;
     const char* message;
@@ -91,6 +91,7 @@ TEST_F(LayoutBradesco, TheGuardRefusesOtherIndexesWithAnEmptyFileAndItsMessage) 
     SCOPED_TRACE(c.indice);
     ui_->messages.clear();
     EXPECT_EQ(Generate(kBradesco, 237, 10, c.indice), "");
+    EXPECT_FALSE(std::filesystem::exists(Path()));
     ASSERT_EQ(ui_->messages.size(), 1u);
     EXPECT_EQ(ui_->messages[0].text, c.message);
     EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);

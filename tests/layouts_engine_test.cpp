@@ -121,9 +121,56 @@ TEST_F(LayoutEngine, PicturesWriteWhatTheFormattingRoutinesWrite) {
     const std::string v = c.value;  // an empty text is stored as null, which reads ""
     std::string expected = remessa::FormataCampo(v, 'N', 5, true) + remessa::FormataCampo(v, 'A', 5, true);
     EXPECT_EQ(WriteValue(v, {{1, 5, N(Col("V"))}, {6, 10, A(Col("V"))}}), text::Utf8ToCp1252(expected));
-    EXPECT_EQ(WriteValue(v, {{1, 5, Z(Col("V"))}}), text::Utf8ToCp1252(remessa::RetZero(v, 5)));
+    if (text::Utf8Length(v) <= 5) {  // a longer value does not fit a Z field (below)
+      EXPECT_EQ(WriteValue(v, {{1, 5, Z(Col("V"))}}), text::Utf8ToCp1252(remessa::RetZero(v, 5)));
+    }
     EXPECT_EQ(WriteValue(v, {{1, 5, S(Col("V"))}}), text::Utf8ToCp1252(remessa::RetSpace(v, 5)));
   }
+}
+
+// Oracle writes "#" for a number too long for its picture and a minus for a
+// negative one; neither may reach a numeric field of a bank file, nor may a
+// value longer than a Z field, which would shift every later position.
+TEST_F(LayoutEngine, NumericFieldsRefuseWhatTheyCannotHoldNamingTitleAndField) {
+  struct Case {
+    const char* value;
+    Formatted picture;
+    const char* message;
+  } cases[] = {
+      {"#############", N(Col("V")), "campo 2-14 (V), o valor \"#############\" tem mais dígitos do que o campo comporta"},
+      {"-000000015005", N(Col("V")), "campo 2-14 (V), o valor \"-000000015005\" é negativo, e o campo não tem sinal"},
+      {"-15005", Z(Col("V")), "é negativo, e o campo não tem sinal"},
+      {"100000000000000", Z(Col("V")), "tem mais caracteres do que as 13 posições do campo"},
+      {"  ###", N(Col("V")).Trimmed(), "tem mais dígitos do que o campo comporta"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::ofstream(Path()) << "remessa anterior";
+    Layout l("ex_teste");
+    l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
+    l.Add(Part::Header, {"header", 1, {{1, 1, Lit("0")}}});
+    l.Add(Part::Detail, {"detalhe", 14, {{1, 1, Lit("1")}, {2, 14, c.picture}}});
+    form_.Q_ArquivoReal.Close();
+    form_.Q_ArquivoReal.SetSQL("SELECT '77' NUMERO_TITULO, 1234 SEQUENCIAL_TITULO_RECEBER, '1' V FROM DUAL "
+                               "UNION ALL SELECT '78', 1235, :V FROM DUAL");
+    form_.Q_ArquivoReal.ParamByName("V").SetText(c.value);
+    form_.Q_ArquivoReal.Open();
+    form_.nome_arquivo = Path();
+    try {
+      l.Generate(form_);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("registro \"detalhe\" do título 78 (chave 1235)"), std::string::npos) << m;
+      EXPECT_NE(m.find(c.message), std::string::npos) << m;
+    }
+    EXPECT_EQ(testing::ReadBytes(Path()), "remessa anterior");
+    EXPECT_EQ(form_.registros_gravados, 0);
+  }
+  // what is no number keeps the picture's rule, and a minus inside a value is no sign
+  EXPECT_EQ(WriteValue("12345-678", {{1, 9, N(Col("V"))}}), "12345-678");
+  EXPECT_EQ(WriteValue("-", {{1, 3, Z(Col("V"))}}), "00-");
+  EXPECT_EQ(WriteValue("ABCDEFG", {{1, 5, N(Col("V"))}}), "ABCDE");
 }
 
 TEST_F(LayoutEngine, ModifiersTakeUpperCaseAndPlainLettersBeforeThePicture) {
@@ -169,7 +216,7 @@ TEST_F(LayoutEngine, ChoicesSequencesAndSourcesOfTheRow) {
   EXPECT_EQ(got, "A220200" "12,5" "025" "000001" "2");
 }
 
-TEST_F(LayoutEngine, AMissingColumnStopsWithTheDatasetErrorAfterWhatWasWritten) {
+TEST_F(LayoutEngine, AMissingColumnStopsWithTheDatasetErrorAndWritesNothing) {
   Layout l("ex_teste");
   l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
   l.Add(Part::Header, {"header", 2, {{1, 1, Lit("0")}, {2, 2, Lit("1")}}});
@@ -183,7 +230,8 @@ TEST_F(LayoutEngine, AMissingColumnStopsWithTheDatasetErrorAfterWhatWasWritten) 
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("INEXISTENTE"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(testing::ReadBytes(Path()), "01\r\n1");
+  EXPECT_FALSE(std::filesystem::exists(Path()));
+  EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(Path()).parent_path()));  // no temporary file left
 }
 
 TEST_F(LayoutEngine, TheFileIsWindows1252WithCrLfAfterEveryRecordAndReplacesAnOldOne) {
@@ -198,6 +246,7 @@ TEST_F(LayoutEngine, TheFileIsWindows1252WithCrLfAfterEveryRecordAndReplacesAnOl
   form_.nome_arquivo = Path();
   l.Generate(form_);
   EXPECT_EQ(testing::ReadBytes(Path()), "\xC7\xC3O\r\n\xE9   \r\nab  \r\n9\r\n");
+  EXPECT_EQ(form_.registros_gravados, 4);
 }
 
 TEST(LayoutRecordFile, ManyRecordsArriveWholeAndInOrder) {
@@ -219,6 +268,43 @@ TEST(LayoutRecordFile, ManyRecordsArriveWholeAndInOrder) {
   }
   EXPECT_FALSE(std::getline(in, line));
   std::filesystem::remove(path);
+}
+
+TEST(LayoutRecordFile, TheFileTakesItsNameOnlyWhenClosedWhole) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("cobranca_record_file_whole_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "remessa.rem").string();
+  std::ofstream(path) << "anterior";
+  std::filesystem::permissions(path, std::filesystem::perms(0640));
+  {
+    RecordFile f(path);
+    f.Out() += "novo";
+    f.EndRecord();
+    EXPECT_EQ(testing::ReadBytes(path), "anterior");
+  }  // never closed: an error on the way
+  EXPECT_EQ(testing::ReadBytes(path), "anterior");
+  {
+    RecordFile f(path);
+    f.Out() += "novo";
+    f.EndRecord();
+    f.Close();
+  }
+  EXPECT_EQ(testing::ReadBytes(path), "novo\r\n");
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));  // the old file's
+  // a link keeps pointing at the file it named
+  const std::string link = (dir / "atalho.rem").string();
+  std::filesystem::create_symlink(path, link);
+  {
+    RecordFile f(link);
+    f.Out() += "pelo atalho";
+    f.EndRecord();
+    f.Close();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(testing::ReadBytes(path), "pelo atalho\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);  // no temporary file left
+  std::filesystem::remove_all(dir);
 }
 
 TEST(LayoutRecordFile, InputOutputErrorsAreRaisedWithThePath) {

@@ -87,6 +87,7 @@ TEST_F(LayoutFundos, TheGuardRefusesWithTheMembersOwnTexts) {
     for (int indice : {0, 2, 3, -1}) {
       SCOPED_TRACE(std::string(c.member) + " index " + std::to_string(indice));
       ui_->messages.clear();
+      std::filesystem::remove(Path());
       std::vector<std::string> records = Records(c.member, 1, indice);
       if (indice == 2 && c.cnab444) {
         EXPECT_FALSE(records.empty());
@@ -94,6 +95,7 @@ TEST_F(LayoutFundos, TheGuardRefusesWithTheMembersOwnTexts) {
         continue;
       }
       EXPECT_TRUE(records.empty());
+      EXPECT_FALSE(std::filesystem::exists(Path()));
       ASSERT_EQ(ui_->messages.size(), 1u);
       EXPECT_EQ(ui_->messages[0].text, indice == 0 ? c.cnab240 : c.general);
       EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);

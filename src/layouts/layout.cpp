@@ -5,6 +5,7 @@
 
 #include "layouts/record_file.h"
 #include "layouts/row.h"
+#include "remessa/output_file.h"
 
 namespace cobranca::layouts {
 
@@ -103,16 +104,39 @@ Layout& Layout::Remove(std::string_view record) {
   return *this;
 }
 
+namespace {
+
+// The title of the current row, to name it in a message: " do título N (chave K)",
+// or nothing when the rows do not carry it.
+std::string DoTitulo(const Row& row) {
+  db::Field* numero = row.Rows().FindField("NUMERO_TITULO");
+  db::Field* chave = row.Rows().FindField("SEQUENCIAL_TITULO_RECEBER");
+  if (!numero || !chave) return {};
+  return " do título " + numero->AsString() + " (chave " + chave->AsString() + ")";
+}
+
+}  // namespace
+
 void Layout::WritePart(Part part, Row& row, RecordFile& file) const {
   for (const Entry& e : entries_) {
     if (e.part != part || (e.when && !e.when(row))) continue;
-    WriteFields(e.plan, row, file.Out());
+    try {
+      WriteFields(e.plan, row, file.Out());
+    } catch (const ValueDoesNotFit& v) {
+      std::string campo = std::to_string(v.first) + "-" + std::to_string(v.last);
+      if (!v.column.empty()) campo += " (" + v.column + ")";
+      throw std::runtime_error("Não foi possível gerar o arquivo de remessa: no registro \"" + e.record.name + "\"" +
+                               (part == Part::Detail ? DoTitulo(row) : std::string()) + ", campo " + campo +
+                               ", " + v.what() + ". Nenhum arquivo foi gravado.");
+    }
     file.EndRecord();
     row.RecordWritten();
   }
 }
 
 void Layout::Generate(remessa::TF_ArquivoRemessaDetalhe& contexto) const {
+  contexto.registros_gravados = 0;
+  remessa::RecusaArquivoProtegido(contexto.nome_arquivo, contexto.connection());
   RecordFile file(contexto.nome_arquivo);
   db::Query& rows = contexto.*rows_;
   if (!rows.Active()) throw std::runtime_error(name_ + ": the rows of the remittance are not open");
@@ -122,7 +146,7 @@ void Layout::Generate(remessa::TF_ArquivoRemessaDetalhe& contexto) const {
 
   const std::string refusal = guard_.Refusal(row);
   if (!refusal.empty()) {
-    file.Close();
+    // nothing is written: an earlier file of the name stays as it was
     contexto.ExibeMensagem(refusal, remessa::TtipoMensagem::erro);
     return;
   }
@@ -140,6 +164,7 @@ void Layout::Generate(remessa::TF_ArquivoRemessaDetalhe& contexto) const {
   row.Load();
   WritePart(Part::Trailer, row, file);
   file.Close();
+  contexto.registros_gravados = file.records();
 }
 
 }  // namespace cobranca::layouts

@@ -1,14 +1,16 @@
 // A remittance layout: the records of one bank's file and the frame that
 // writes them. The frame is the same for every layout:
 //
-//   1. create the file (an existing one is emptied); it is closed on every path;
+//   1. refuse a file name that is the database or a settings file, and start
+//      the file; it takes its name only when it is whole (remessa/output_file.h);
 //   2. put the rows on their first row;
 //   3. the guard on the layout index chosen on the screen: a refusal shows its
-//      message as an error and leaves the file empty;
+//      message as an error and writes nothing;
 //   4. the prepared values, from the first row;
 //   5. the header records, from the first row;
 //   6. for each row, its detail records;
-//   7. back on the first row, the trailer records.
+//   7. back on the first row, the trailer records;
+//   8. the file takes its name, and the context its count of records.
 //
 // A record of a part may be written on a condition (an invoice record only for
 // rows with an invoice). A member layout is its reference copied under its own

@@ -144,6 +144,24 @@ void AppendPicture(Picture::Kind kind, size_t width, std::string_view s, bool as
   }
 }
 
+// Refuses what a numeric picture of `width` positions cannot hold; a text
+// that is no number at all keeps the picture's rule (the formatting routines
+// also cut and pad texts).
+void CheckNumeric(Picture::Kind kind, size_t width, Piece v, const Source& source) {
+  std::string_view t = Apara(v.text);
+  std::string reason;
+  if (t.find('#') != std::string_view::npos) {
+    reason = "tem mais dígitos do que o campo comporta";
+  } else if (t.size() > 1 && t[0] == '-' && t[1] >= '0' && t[1] <= '9') {
+    reason = "é negativo, e o campo não tem sinal";
+  } else if (kind == Picture::Kind::Z && Length(v.text, v.ascii) > width) {
+    reason = "tem mais caracteres do que as " + std::to_string(width) + " posições do campo";
+  } else {
+    return;
+  }
+  throw ValueDoesNotFit(std::string(v.text), std::move(reason), source.column_name());
+}
+
 class FormattedNode : public Cell::Node {
  public:
   FormattedNode(Picture p, Source s) : picture_(p), source_(std::move(s)) {}
@@ -161,6 +179,8 @@ class FormattedNode : public Cell::Node {
       }
     }
     const int w = picture_.width > 0 ? picture_.width : width;
+    if (picture_.kind == Picture::Kind::N || picture_.kind == Picture::Kind::Z)
+      CheckNumeric(picture_.kind, static_cast<size_t>(w > 0 ? w : 0), v, source_);
     const size_t start = out.size();
     AppendPicture(picture_.kind, static_cast<size_t>(w > 0 ? w : 0), v.text, v.ascii, out);
     if (case_after && picture_.upper) AsciiUpper(out.data() + start, out.data() + out.size());
@@ -281,6 +301,10 @@ std::string_view Source::Fetch(const Row& row, std::string& scratch) const {
   return {};
 }
 
+std::string Source::column_name() const {
+  return kind_ == Kind::ColumnValue ? Column::WithId(number_).name() : std::string();
+}
+
 Source Col(std::string_view column) { return Source(Source::Kind::ColumnValue, Column(column).id()); }
 Source Lit(std::string text) { return Source(Source::Kind::Literal, 0, std::move(text)); }
 Source Calc(Computation fn) { return Source(Source::Kind::Computed, 0, {}, std::move(fn)); }
@@ -381,10 +405,24 @@ Condition LayoutIndexIs(int index) {
 
 // --- records ---
 
+ValueDoesNotFit::ValueDoesNotFit(std::string v, std::string r, std::string c)
+    : std::runtime_error("o valor \"" + v + "\" " + r),
+      value(std::move(v)),
+      reason(std::move(r)),
+      column(std::move(c)) {}
+
 void WriteRecord(const Record& record, const Row& row, std::string& out) { WriteFields(record.fields, row, out); }
 
 void WriteFields(const std::vector<Field>& fields, const Row& row, std::string& out) {
-  for (const Field& f : fields) f.cell.Write(row, f.width(), out);
+  for (const Field& f : fields) {
+    try {
+      f.cell.Write(row, f.width(), out);
+    } catch (ValueDoesNotFit& e) {
+      e.first = f.first;
+      e.last = f.last;
+      throw;
+    }
+  }
 }
 
 std::vector<Field> WritingPlan(const std::vector<Field>& fields) {

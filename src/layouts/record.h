@@ -23,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,8 @@ class Source {
 
   Kind kind() const { return kind_; }
   const std::string& literal() const { return text_; }
+  // The column's name for a column's value, otherwise empty.
+  std::string column_name() const;
   // The value's text on the current row; `scratch` holds it when it has to be
   // built, otherwise the view points into the row.
   std::string_view Fetch(const Row& row, std::string& scratch) const;
@@ -175,6 +178,21 @@ struct Record {
   std::string name;
   int width;  // characters of the record without its line break
   std::vector<Field> fields;  // by position
+};
+
+// A value that a numeric field (N, Z) cannot hold: Oracle's mark of a number
+// too long for its picture ("#"), a negative number, or more characters than
+// the field has. The file is not written: a bank would reject the record or
+// book the wrong amount. The writer adds the field's positions, the layout the
+// record and the title.
+class ValueDoesNotFit : public std::runtime_error {
+ public:
+  ValueDoesNotFit(std::string value, std::string reason, std::string column);
+  std::string value;
+  std::string reason;  // completes "o valor ..." in Portuguese
+  std::string column;  // empty when the value is not a column's
+  int first = 0;
+  int last = 0;
 };
 
 // Writes one record for the current row, field after field; the line break is

@@ -1,21 +1,21 @@
 // The file a layout writes: records formatted in UTF-8 in memory go to disk in
 // Windows-1252, each ended by CR LF, the last one included. Records are
 // collected in a block of bounded size and written when it fills, so memory
-// does not grow with the remittance. Whatever was formatted reaches the file,
-// also when an error interrupts a record; the file is closed on every path.
+// does not grow with the remittance. The file appears whole on Close, or not
+// at all: an error or a refusal leaves an earlier file of the name untouched
+// (remessa/output_file.h).
 #pragma once
 
 #include <string>
+
+#include "remessa/output_file.h"
 
 namespace cobranca::layouts {
 
 class RecordFile {
  public:
-  // Creates the file, or empties an existing one. Throws when it cannot.
+  // Throws when the file cannot be created.
   explicit RecordFile(std::string path);
-  // Writes what is pending and closes; errors on this path are not reported
-  // (the error that is unwinding is the one that matters).
-  ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
@@ -23,7 +23,8 @@ class RecordFile {
   std::string& Out() { return pending_; }
   // Ends the current record with CR LF.
   void EndRecord();
-  // Writes what is pending and closes the file; throws on an input/output error.
+  // Writes what is pending and puts the file in place; throws on an
+  // input/output error. Without it nothing of this file remains.
   void Close();
 
   long records() const { return records_; }
@@ -32,8 +33,7 @@ class RecordFile {
   void ToCp1252From(size_t start);
   void WritePending();
 
-  std::string path_;
-  int fd_ = -1;
+  remessa::OutputFile file_;
   std::string pending_;     // whole records already in Windows-1252, then the current one in UTF-8
   size_t record_start_ = 0;
   long records_ = 0;

@@ -89,6 +89,14 @@ COBRANCA_EXPORT const char* cobranca_remessa_contexto_layout(void* contexto) {
   return it == Contextos().end() ? nullptr : it->second->ExportConfigurado().c_str();
 }
 
+// The records the last layout export wrote to the context's file: 0 when it
+// wrote none (a refused layout index, an error), -1 for a pointer that is no
+// open context.
+COBRANCA_EXPORT long cobranca_remessa_contexto_registros(void* contexto) {
+  auto it = Contextos().find(contexto);
+  return it == Contextos().end() ? -1 : it->second->form().registros_gravados;
+}
+
 COBRANCA_EXPORT void cobranca_remessa_contexto_fechar(void* contexto) {
   Guard("cobranca_remessa_contexto_fechar", [&] { Contextos().erase(contexto); });
 }

@@ -36,6 +36,7 @@ class TF_ArquivoRemessaDetalhe {
   TF_ArquivoRemessaDetalhe& operator=(const TF_ArquivoRemessaDetalhe&) = delete;
 
   std::string nome_arquivo;  // full path of the file to write
+  long registros_gravados = 0;  // records of the last file written; 0 when none was
 
   db::Query qryRemessaCNAB400;  // the remittance rows of the batch
   db::Query Q_Banco;            // bank and account configuration

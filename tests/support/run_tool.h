@@ -14,9 +14,10 @@ struct ToolRun {
   std::string out;  // what it printed on standard output (and error, when merged)
 };
 
-// `args` may carry its own redirections (e.g. "2>file") when merge_stderr is false.
-inline ToolRun RunTool(const std::string& args, bool merge_stderr = true) {
-  std::string cmd = std::string(COBRANCA_TOOL_PATH) + " " + args + (merge_stderr ? " 2>&1" : "");
+// `args` may carry its own redirections (e.g. "2>file") when merge_stderr is false;
+// `shell_prefix` runs before the program in the same shell (e.g. a ulimit).
+inline ToolRun RunTool(const std::string& args, bool merge_stderr = true, const std::string& shell_prefix = {}) {
+  std::string cmd = shell_prefix + std::string(COBRANCA_TOOL_PATH) + " " + args + (merge_stderr ? " 2>&1" : "");
   ToolRun r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -36,6 +36,11 @@ class Contexto {
   Contexto& operator=(const Contexto&) = delete;
 
   void* pointer() const { return pointer_; }
+  // The records the layout wrote, counted as it wrote them.
+  long Records() const {
+    auto registros = reinterpret_cast<long (*)(void*)>(plugin_.Find("cobranca_remessa_contexto_registros"));
+    return registros ? registros(pointer_) : 0;
+  }
   std::string ConfiguredLayout() const {
     auto layout = reinterpret_cast<const char* (*)(void*)>(plugin_.Find("cobranca_remessa_contexto_layout"));
     const char* name = layout ? layout(pointer_) : nullptr;
@@ -47,15 +52,6 @@ class Contexto {
   void* pointer_ = nullptr;
 };
 
-long CountRecords(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  long records = 0;
-  char buf[64 * 1024];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    for (std::streamsize i = 0; i < in.gcount(); ++i) records += buf[i] == '\n';
-  }
-  return records;
-}
 
 }  // namespace
 
@@ -63,7 +59,8 @@ CLI::App* AddRemessaCommand(CLI::App& app, RemessaOptions& o) {
   CLI::App* cmd = app.add_subcommand("remessa", "write a batch's remittance file through the library's layout export");
   cmd->add_option("--db", o.database, "database file")->required();
   cmd->add_option("--batch", o.batch, "the batch (SEQUENCIAL_REMESSA)")->required();
-  cmd->add_option("--out", o.output, "the file to write (an existing one is replaced)")->required();
+  cmd->add_option("--out", o.output, "the file to write, - for standard output (an existing file is replaced "
+                                     "only when the new one is whole)")->required();
   cmd->add_option("--layout", o.layout, "the layout export; default: the bank configuration's");
   cmd->add_option("--index", o.index, "layout index 0 CNAB240, 1 CNAB 400, 2 CNAB 444, 3 CNAB240 Autbank; "
                                       "default: the account's");
@@ -79,8 +76,9 @@ void RunRemessa(const RemessaOptions& o, const std::string& user, const std::str
                                      std::to_string(static_cast<long long>(o.company)) + "\r\n"));
   plugin.SetEmpresa(o.company);
   std::string name;
+  long records = 0;
   {
-    Contexto contexto(plugin, o.batch, o.index, o.output);
+    Contexto contexto(plugin, o.batch, o.index, o.output == "-" ? "/dev/stdout" : o.output);
     name = o.layout.empty() ? contexto.ConfiguredLayout() : o.layout;
     // Only a layout generator of the library, found by its exact name, is called.
     const library::LayoutExport* entry = library::FindLayoutExport(name);
@@ -88,11 +86,12 @@ void RunRemessa(const RemessaOptions& o, const std::string& user, const std::str
     if (!generator) throw std::runtime_error("Não foi possível gerar o arquivo de remessa!");
     reinterpret_cast<void (*)(void*)>(generator)(contexto.pointer());
     CheckLastError(plugin);
+    records = contexto.Records();
   }
   plugin.LibExit();
-  const long records = CountRecords(o.output);
-  if (records == 0) throw std::runtime_error(name + " wrote no record to " + o.output);
-  std::cout << "wrote " << o.output << ": " << records << " records (" << name << ")\n";
+  if (records <= 0) throw std::runtime_error(name + " wrote no record to " + o.output);
+  // standard output may be the file itself
+  std::cerr << "wrote " << o.output << ": " << records << " records (" << name << ")\n";
 }
 
 }  // namespace cobranca::tool
