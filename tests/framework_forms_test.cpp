@@ -2,6 +2,8 @@
 // event dispatch, driven as a user would.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "framework/application.h"
 #include "framework/controls.h"
 #include "framework/form.h"
@@ -282,6 +284,22 @@ TEST(FrameworkDispatch, SilentAbortIsSwallowedAndOtherErrorsAreShown) {
 
   f.OK.enabled = false;
   EXPECT_FALSE(f.ClickOn(f.OK));
+}
+
+TEST(FrameworkConsole, EachLineOfAMessageIsALineOfItsOwn) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"uma linha", "[warning] Aviso: uma linha\n"},
+      {"primeira\rsegunda", "[warning] Aviso: primeira\nsegunda\n"},
+      {"primeira\r\nsegunda\nterceira", "[warning] Aviso: primeira\nsegunda\nterceira\n"},
+      {"antes\r\rdepois\r", "[warning] Aviso: antes\n\ndepois\n\n"},
+  };
+  for (const auto& [texto, saida] : casos) {
+    std::ostringstream out;
+    ConsoleInteraction console(out);
+    EXPECT_EQ(console.ShowMessage({MessageKind::Warning, "Aviso", texto, {ModalResult::Yes, ModalResult::No}}),
+              ModalResult::Yes);
+    EXPECT_EQ(out.str(), saida) << texto;
+  }
 }
 
 TEST(FrameworkDispatch, HourGlassComesBackOnEveryPath) {

@@ -17,6 +17,7 @@
 #include "plugboleto/arquivos.h"
 #include "plugboleto/plugboleto.h"
 #include "session/global_library.h"
+#include "support/error_message.h"
 #include "support/fixtures.h"
 #include "support/plugboleto_stub.h"
 #include "support/test_database.h"
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using framework::ModalResult;
 using nlohmann::json;
+using testing::Message;
 using testing::PlugBoletoStub;
 using Rota = PlugBoletoStub::Rota;
 using namespace plugboleto;
@@ -510,7 +512,7 @@ TEST_F(PlugBoletoCliente, EveryFailureEndsWithAClearMessageAndNothingRecorded) {
        "'plugboleto_token' do PlugBoleto contém caracteres inválidos", false},
       {"not an HTTP address",
        [](PlugBoletoStub&, session::Settings& s) { s.Set(kSettingUrl, "ftp://127.0.0.1"); },
-       "deve começar por https:// ou http://", false},
+       "deve começar por https://", false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -576,6 +578,35 @@ TEST_F(PlugBoletoCliente, SettingsLeftEmptyTakeTheirDefaults) {
 
   s.Set(kSettingUrl, " http://127.0.0.1:1/// ");
   EXPECT_EQ(LeConfiguracaoPlugBoleto().url, "http://127.0.0.1:1");
+}
+
+TEST_F(PlugBoletoCliente, PlainHttpIsTakenOnlyForThisMachine) {
+  const std::pair<const char*, bool> casos[] = {
+      {"https://plugboleto.example.com", true},
+      {"https://10.0.0.1:8443", true},
+      {"http://127.0.0.1:8080", true},
+      {"http://127.1.2.3", true},
+      {"http://localhost:3000/", true},
+      {"http://LocalHost", true},
+      {"http://[::1]:8080", true},
+      {"http://plugboleto.example.com", false},
+      {"http://10.0.0.1", false},
+      {"http://128.0.0.1", false},
+      {"http://127.0.0.1.example.com", false},
+      {"http://localhost.example.com", false},
+      {"http://127.0.0.1@plugboleto.example.com", false},
+      {"http://[::2]", false},
+      {"http://", false},
+      {"ftp://127.0.0.1", false},
+  };
+  for (const auto& [url, aceito] : casos) {
+    session::Global_Library->settings.Set(kSettingUrl, url);
+    std::string m = Message([] { LeConfiguracaoPlugBoleto(); });
+    if (aceito)
+      EXPECT_EQ(m, "<no error>") << url;
+    else
+      EXPECT_NE(m.find("'plugboleto_url' do PlugBoleto deve começar por https://"), std::string::npos) << url << ": " << m;
+  }
 }
 
 // --- database routines -------------------------------------------------------------

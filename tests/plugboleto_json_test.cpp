@@ -2,16 +2,20 @@
 // and its escape rule, and the answers the client reads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "plugboleto/erro.h"
 #include "plugboleto/lote_json.h"
+#include "support/error_message.h"
+#include "text/encoding.h"
 
 namespace cobranca {
 namespace {
 
 using nlohmann::json;
 using namespace plugboleto;
+using testing::Message;
 
 // --- lot bodies ---------------------------------------------------------------
 
@@ -153,7 +157,7 @@ TEST(PlugBoletoJson, LotResultGivesSuccessesDecodedAndFailures) {
   EXPECT_EQ(r.sucesso[1].mensagem, "");
   ASSERT_EQ(r.falha.size(), 2u);
   EXPECT_EQ(r.falha[0].idintegracao + r.falha[0].erro, "007recusado");
-  EXPECT_EQ(r.falha[1].idintegracao + r.falha[1].erro, R"(12{"campo":"valor"})");
+  EXPECT_EQ(r.falha[1].idintegracao + r.falha[1].erro, "12");
 }
 
 TEST(PlugBoletoJson, LotResultInAnsiIsReadAsWindows1252) {
@@ -201,6 +205,88 @@ TEST(PlugBoletoJson, ConsultationGivesEachBoletosSituation) {
   EXPECT_EQ(boletos[1].idintegracao, "");
   for (const char* ruim : {"x", "{}", R"({"_dados":{}})", R"({"_dados":[1]})"})
     EXPECT_THROW(LeConsulta(ruim), ErroPlugBoleto) << ruim;
+}
+
+// --- hostile answers -------------------------------------------------------------
+
+std::string Aninhado(int niveis) { return std::string(niveis, '[') + std::string(niveis, ']'); }
+
+// Each reader with one free-text key set to a value; the answer itself nests
+// `envolve` levels around that value.
+struct LeitorComValor {
+  const char* chave;
+  int envolve;
+  std::function<std::string(const std::string& valor)> le;
+};
+
+std::vector<LeitorComValor> LeitoresComValor() {
+  auto consulta = [](const char* chave) {
+    return [chave](const std::string& v) {
+      auto b = LeConsulta(std::string(R"({"_dados":[{")") + chave + "\":" + v + "}]}");
+      return b.at(0).idintegracao + b.at(0).situacao;
+    };
+  };
+  return {
+      {"situacao", 3, consulta("situacao")},
+      {"idintegracao", 3, consulta("idintegracao")},
+      {"mensagem", 4,
+       [](const std::string& v) {
+         return LeResultadoLote(R"({"_dados":{"_sucesso":[{"arquivo":"A","remessa":"","situacao":"GERADA",)"
+                                R"("mensagem":)" + v + "}],\"_falha\":[]}}")
+             .sucesso.at(0)
+             .mensagem;
+       }},
+      {"_erro", 4,
+       [](const std::string& v) {
+         return LeResultadoLote(R"({"_dados":{"_sucesso":[],"_falha":[{"idintegracao":"",)"
+                                R"("_erro":)" + v + "}]}}")
+             .falha.at(0)
+             .erro;
+       }},
+  };
+}
+
+TEST(PlugBoletoJson, DeeplyNestedAnswerIsAServiceErrorNotACrash) {
+  for (const auto& leitor : LeitoresComValor()) {
+    SCOPED_TRACE(leitor.chave);
+    std::string m = Message([&] { leitor.le(Aninhado(100000)); });
+    EXPECT_EQ(m.rfind("Resposta inválida do PlugBoleto (", 0), 0u) << m.substr(0, 200);
+    EXPECT_NE(m.find("níveis de aninhamento"), std::string::npos) << m.substr(0, 200);
+
+    // The bound counts the answer's own levels too.
+    EXPECT_EQ(leitor.le(Aninhado(kMaxAninhamento - leitor.envolve)), "");
+    EXPECT_NE(Message([&] { leitor.le(Aninhado(kMaxAninhamento - leitor.envolve + 1)); }).find("aninhamento"),
+              std::string::npos);
+  }
+}
+
+TEST(PlugBoletoJson, FreeTextKeysTakeOnlyScalars) {
+  const std::vector<std::pair<std::string, std::string>> casos = {
+      {R"("texto")", "texto"}, {"12", "12"}, {"-1.5", "-1.5"}, {"true", "true"}, {"null", ""},
+      {"[]", ""},              {R"(["a"])", ""}, {R"({"campo":"valor"})", ""},
+  };
+  for (const auto& leitor : LeitoresComValor())
+    for (const auto& [valor, texto] : casos) EXPECT_EQ(leitor.le(valor), texto) << leitor.chave << " = " << valor;
+}
+
+TEST(PlugBoletoJson, MessagesQuoteOnlyTheStartOfAHugeAnswer) {
+  std::string enorme;
+  for (int i = 0; i < (1 << 19); ++i) enorme += "é";  // 1 MB
+  const std::vector<std::pair<std::string, std::function<void()>>> casos = {
+      {"text without its closing quote", [&] { LeResultadoLote("\"" + enorme); }},
+      {"a key without its closing quote", [&] { LeConsulta("{\"" + enorme); }},
+      {"file name of bad Base64", [&] {
+         LeResultadoLote(R"({"_dados":{"_sucesso":[{"arquivo":")" + enorme +
+                         R"(","remessa":"!","situacao":"GERADA"}],"_falha":[]}})");
+       }},
+  };
+  for (const auto& [caso, le] : casos) {
+    std::string m = Message(le);
+    EXPECT_EQ(m.rfind("Resposta inválida do PlugBoleto", 0), 0u) << caso << ": " << m.substr(0, 300);
+    EXPECT_LT(text::Utf8Length(m), kMaxCitacao + 200) << caso;
+    EXPECT_NE(m.find("ééé..."), std::string::npos) << caso << ": " << m.substr(0, 600);
+    EXPECT_EQ(text::Utf8Encode(text::Utf8Decode(m)), m) << caso << ": cut inside a character";
+  }
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
-// The session object's post-connect steps and its data services.
+// The session object's post-connect steps, its data services and the
+// deployment settings files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "db/error.h"
 #include "db/query.h"
 #include "session/data_services.h"
 #include "session/global_library.h"
+#include "session/settings.h"
 #include "support/error_message.h"
 #include "support/test_database.h"
 #include "text/datetime.h"
@@ -154,6 +162,89 @@ TEST(SessionServices, SubstituiTextoNeverRescansReplacements) {
       {"", ".", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(session::SubstituiTexto(c.text, c.sub, c.repl), c.expected) << c.text;
+}
+
+// --- deployment settings files ---------------------------------------------------
+
+class SettingsFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("cobranca_settings_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    db_ = (dir_ / "host.db").string();
+  }
+  void TearDown() override {
+    ::unsetenv("COBRANCA_SETTINGS");
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Write(const std::string& path, const std::string& text, mode_t mode) {
+    std::filesystem::remove(path);
+    std::ofstream(path) << text;
+    ::chmod(path.c_str(), mode);
+    return path;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::filesystem::path dir_;
+  std::string db_;
+};
+
+TEST_F(SettingsFiles, AFileTheGroupOrOthersMayWriteIsRefusedByName) {
+  const std::pair<mode_t, bool> modes[] = {{0600, true},  {0644, true},  {0640, true},  {0444, true},
+                                           {0664, false}, {0620, false}, {0646, false}, {0602, false},
+                                           {0666, false}};
+  for (bool beside : {false, true}) {
+    std::string path = beside ? session::Settings::FileBeside(db_) : (dir_ / "cobranca.conf").string();
+    if (beside)
+      ::unsetenv("COBRANCA_SETTINGS");
+    else
+      ::setenv("COBRANCA_SETTINGS", path.c_str(), 1);
+    for (const auto& [mode, taken] : modes) {
+      SCOPED_TRACE(path + " mode " + std::to_string(mode));
+      Write(path, "teste_destino = https://outro.example.com\n", mode);
+      std::optional<std::string> value;
+      std::string m = Message([&] { value = session::Settings().Get("teste_destino", db_); });
+      if (taken) {
+        EXPECT_EQ(value, "https://outro.example.com") << m;
+      } else {
+        EXPECT_NE(m.find("O arquivo de configurações " + path + " pode ser alterado por outros usuários"),
+                  std::string::npos)
+            << m;
+      }
+    }
+    std::filesystem::remove(path);
+  }
+}
+
+TEST_F(SettingsFiles, WritingNeverFollowsALinkAndLeavesAFileOfTheOwnerOnly) {
+  const std::string target = Write((dir_ / "alvo.txt").string(), "intocado\n", 0644);
+  const std::string missing = (dir_ / "nao_existe").string();
+  const std::string conf = session::Settings::FileBeside(db_);
+  for (const std::string& points_to : {target, missing}) {
+    SCOPED_TRACE(points_to);
+    std::filesystem::remove(conf);
+    std::filesystem::create_symlink(points_to, conf);
+    std::string m = Message([&] { session::Settings::WriteFile(conf, {{"password", "segredo"}}); });
+    EXPECT_NE(m.find("O arquivo de configurações " + conf + " é um link simbólico"), std::string::npos) << m;
+    EXPECT_TRUE(std::filesystem::is_symlink(conf));
+  }
+  EXPECT_EQ(Read(target), "intocado\n");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  // A file already there, even one others could write, gives way to a private one.
+  std::filesystem::remove(conf);
+  Write(conf, "antigo = 1\n", 0666);
+  session::Settings::WriteFile(conf, {{"password", "segredo"}});
+  struct stat st {};
+  ASSERT_EQ(::stat(conf.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(session::Settings::ReadFile(conf), (std::map<std::string, std::string>{{"password", "segredo"}}));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "db/connection.h"
+#include "db/host_database.h"
 #include "session/settings.h"
 #include "support/run_tool.h"
 
@@ -100,6 +102,33 @@ TEST_F(ToolTest, ErrorsAreOneLineAndNonZero) {
   EXPECT_NE(denied.status, 0);
   EXPECT_NE(denied.out.find("ORA-01017"), std::string::npos) << denied.out;
   EXPECT_EQ(denied.out.find("wrong-password"), std::string::npos) << denied.out;
+}
+
+TEST_F(ToolTest, ANewDatabaseIsPrivateFromItsFirstMoment) {
+  mode_t previous = ::umask(0);  // the widest the caller could ask for
+  {
+    db::Connection owner;
+    db::CreateDatabaseFile(owner, db_);
+    struct stat st {};
+    ASSERT_EQ(::stat(db_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  ::umask(previous);
+}
+
+TEST_F(ToolTest, ALinkPlacedAtTheSettingsFileIsRefused) {
+  const fs::path target = dir_ / "alvo.txt";
+  std::ofstream(target) << "intocado\n";
+  const std::string conf = session::Settings::FileBeside(db_);
+  fs::create_symlink(target, conf);
+  for (const char* verb : {"db init", "db demo"}) {
+    RunResult r = RunTool(std::string(verb) + " --db " + db_);
+    EXPECT_NE(r.status, 0) << verb;
+    EXPECT_NE(r.out.find("O arquivo de configurações " + conf + " é um link simbólico"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(db_)) << verb;
+  }
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "intocado\n");
 }
 
 TEST_F(ToolTest, EveryVerbHasHelp) {

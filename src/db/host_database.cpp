@@ -1,11 +1,34 @@
 #include "db/host_database.h"
 
+#include <sys/stat.h>
+
 #include "db/password_hash.h"
 #include "db/query.h"
 #include "db/schema_scripts.h"
 #include "db/sql_tokens.h"
 
 namespace cobranca::db {
+
+namespace {
+
+// Files created while it lives get no permission for group and others.
+class PrivateUmask {
+ public:
+  PrivateUmask() : previous_(::umask(077)) {}
+  ~PrivateUmask() { ::umask(previous_); }
+  PrivateUmask(const PrivateUmask&) = delete;
+  PrivateUmask& operator=(const PrivateUmask&) = delete;
+
+ private:
+  mode_t previous_;
+};
+
+}  // namespace
+
+void CreateDatabaseFile(Connection& owner, const std::string& database) {
+  PrivateUmask private_files;  // SQLite creates the file at open, with the process's umask
+  owner.OpenAsOwner(database, true);
+}
 
 void CreateHostDatabase(Connection& owner) {
   owner.ExecuteScript(SystemSchemaScript());

@@ -8,6 +8,11 @@
 
 namespace cobranca::db {
 
+// Creates a new database file and opens it as its owner. The file is readable
+// by its owner only from its first moment (it will hold the password hashes), as
+// are SQLite's journals beside it, which take the database's mode.
+void CreateDatabaseFile(Connection& owner, const std::string& database);
+
 // The system objects and the host application's tables and sequences.
 void CreateHostDatabase(Connection& owner);
 void LoadDemoData(Connection& owner);

@@ -32,19 +32,32 @@ std::unique_ptr<UserInteraction> SetUI(std::unique_ptr<UserInteraction> ui) {
   return previous;
 }
 
+ConsoleInteraction::ConsoleInteraction() : out_(std::cerr) {}
+
 ModalResult ConsoleInteraction::ShowMessage(const MessageRequest& request) {
-  std::cerr << "[" << KindName(request.kind) << "] ";
-  if (!request.title.empty()) std::cerr << request.title << ": ";
-  std::cerr << request.text << "\n";
+  out_ << "[" << KindName(request.kind) << "] ";
+  if (!request.title.empty()) out_ << request.title << ": ";
+  // Messages break lines with CR, LF or CR LF; a bare CR on a terminal would
+  // return to the start of the line and overwrite what came before.
+  const std::string& text = request.text;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out_ << '\n';
+    } else {
+      out_ << text[i];
+    }
+  }
+  out_ << "\n";
   return request.buttons.empty() ? ModalResult::Ok : request.buttons.front();
 }
 
 std::optional<std::string> ConsoleInteraction::ChooseFile(const FileRequest& request) {
-  std::cerr << "[file dialog] " << request.title << " (" << request.file_name << "): no file chosen\n";
+  out_ << "[file dialog] " << request.title << " (" << request.file_name << "): no file chosen\n";
   return std::nullopt;
 }
 
-void ConsoleInteraction::OpenDocument(const std::string& path) { std::cerr << "[open] " << path << "\n"; }
+void ConsoleInteraction::OpenDocument(const std::string& path) { out_ << "[open] " << path << "\n"; }
 
 void ConsoleInteraction::Progress(int, int, const std::string&) {}
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -52,14 +53,21 @@ UserInteraction& UI();
 // Installs an implementation and gives back the previous one.
 std::unique_ptr<UserInteraction> SetUI(std::unique_ptr<UserInteraction> ui);
 
-// Writes messages to standard error and takes each dialog's default answer
-// (the first button; no file), so an unattended run never blocks.
+// Writes messages to standard error (or the stream given), each line of a
+// message on a line of its own, and takes each dialog's default answer (the
+// first button; no file), so an unattended run never blocks.
 class ConsoleInteraction : public UserInteraction {
  public:
+  ConsoleInteraction();
+  explicit ConsoleInteraction(std::ostream& out) : out_(out) {}
+
   ModalResult ShowMessage(const MessageRequest& request) override;
   std::optional<std::string> ChooseFile(const FileRequest& request) override;
   void OpenDocument(const std::string& path) override;
   void Progress(int position, int max, const std::string& caption) override;
+
+ private:
+  std::ostream& out_;
 };
 
 // For tests: answers from queues and records everything asked. A dialog with no

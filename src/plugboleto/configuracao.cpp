@@ -1,6 +1,11 @@
 #include "plugboleto/configuracao.h"
 
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <strings.h>
+
 #include <cctype>
+#include <memory>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -46,15 +51,38 @@ long Milissegundos(const char* name, long padrao, long minimo) {
   return ms;
 }
 
+// Whether the address's host is this machine (localhost, 127.0.0.0/8, ::1), read
+// by the same parser the HTTP client connects with.
+bool HostLocal(const std::string& url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+  char* parte = nullptr;
+  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(u.get(), CURLUPART_HOST, &parte, 0) != CURLUE_OK)
+    return false;
+  std::string host(parte);
+  curl_free(parte);
+  if (strcasecmp(host.c_str(), "localhost") == 0) return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']' &&
+      inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &v6) == 1)
+    return IN6_IS_ADDR_LOOPBACK(&v6);
+  return false;
+}
+
 }  // namespace
 
 ConfiguracaoPlugBoleto LeConfiguracaoPlugBoleto() {
   ConfiguracaoPlugBoleto c;
   if (auto url = Le(kSettingUrl); url && !url->empty()) c.url = *url;
   while (!c.url.empty() && c.url.back() == '/') c.url.pop_back();
-  if (c.url.rfind("https://", 0) != 0 && c.url.rfind("http://", 0) != 0)
+  // The token travels in a header: in clear only to this machine.
+  bool http_local = c.url.rfind("http://", 0) == 0 && HostLocal(c.url);
+  if (c.url.rfind("https://", 0) != 0 && !http_local)
     throw ErroPlugBoleto(std::string("A configuração '") + kSettingUrl +
-                         "' do PlugBoleto deve começar por https:// ou http://.");
+                         "' do PlugBoleto deve começar por https:// (http:// só é aceito para este computador: "
+                         "localhost, 127.0.0.0/8 ou ::1).");
   c.cnpj_sh = Obrigatoria(kSettingCnpjSh);
   c.token = Obrigatoria(kSettingToken);
   c.cnpj_cedente = Obrigatoria(kSettingCnpjCedente);

@@ -26,11 +26,29 @@ int ValorHex(char c) {
   throw ErroPlugBoleto("Resposta inválida do PlugBoleto (" + o_que + "): " + motivo);
 }
 
+// Text of the service quoted in a message is cut short: an answer of megabytes
+// must not become a message box of megabytes.
+std::string Citacao(std::string_view texto) {
+  if (texto.size() <= kMaxCitacao || text::Utf8Length(texto) <= kMaxCitacao) return std::string(texto);
+  return text::Utf8Substr(texto, 0, kMaxCitacao) + "...";
+}
+
+struct AninhamentoExcessivo {};
+
+// The parser itself keeps its own stack, but dumping, comparing or copying a
+// value recurses once per level: deeper answers are refused while parsing.
 json Analisa(const std::string& resposta, const std::string& o_que) {
+  auto limita = [](int profundidade, json::parse_event_t evento, json&) {
+    bool abre = evento == json::parse_event_t::object_start || evento == json::parse_event_t::array_start;
+    if (abre && profundidade >= kMaxAninhamento) throw AninhamentoExcessivo{};
+    return true;
+  };
   try {
-    return json::parse(TextoRecebido(resposta));
+    return json::parse(TextoRecebido(resposta), limita);
+  } catch (const AninhamentoExcessivo&) {
+    Invalida(o_que, "a resposta passa de " + std::to_string(kMaxAninhamento) + " níveis de aninhamento.");
   } catch (const json::exception& e) {
-    Invalida(o_que, std::string("não é um JSON válido. ") + e.what());
+    Invalida(o_que, "não é um JSON válido. " + Citacao(e.what()));
   }
 }
 
@@ -46,11 +64,11 @@ std::string Texto(const json& objeto, const char* chave, const std::string& o_qu
   return Membro(objeto, chave, json::value_t::string, o_que).get<std::string>();
 }
 
-// A key the client only shows or stores: a text as it is, a number or other
-// value as its JSON, nothing when absent or null.
+// A key the client only shows or stores: a text as it is, a number or true/false
+// as its JSON; nothing when absent, null, an array or an object.
 std::string TextoLivre(const json& objeto, const char* chave) {
   auto it = objeto.find(chave);
-  if (it == objeto.end() || it->is_null()) return "";
+  if (it == objeto.end() || it->is_null() || it->is_structured()) return "";
   if (it->is_string()) return it->get<std::string>();
   return it->dump();
 }
@@ -168,7 +186,7 @@ ResultadoLote LeResultadoLote(const std::string& resposta) {
     SucessoLote item;
     item.arquivo = Texto(s, "arquivo", o_que);
     auto bytes = DecodificaBase64(Texto(s, "remessa", o_que));
-    if (!bytes) Invalida(o_que, "o arquivo \"" + item.arquivo + "\" em \"remessa\" não é Base64 válido.");
+    if (!bytes) Invalida(o_que, "o arquivo \"" + Citacao(item.arquivo) + "\" em \"remessa\" não é Base64 válido.");
     item.remessa = std::move(*bytes);
     item.situacao = Texto(s, "situacao", o_que);
     item.mensagem = TextoLivre(s, "mensagem");

@@ -1,7 +1,8 @@
 // The JSON the online registration service speaks: the bodies of the three lot
 // kinds and the answers the client reads. Pure text in, text or values out; no
 // database and no network here. A malformed or incomplete answer throws
-// ErroPlugBoleto before anything has been acted on.
+// ErroPlugBoleto before anything has been acted on; its message quotes at most
+// kMaxCitacao characters of the answer.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,12 @@
 #include <vector>
 
 namespace cobranca::plugboleto {
+
+// The deepest nesting of arrays and objects an answer may have (the service's
+// own answers use four levels); a deeper one is refused as invalid.
+inline constexpr int kMaxAninhamento = 64;
+// The most characters of the service's text that a message quotes.
+inline constexpr size_t kMaxCitacao = 300;
 
 // The query part of a consultation: "?IdIntegracao=" and the ids, each
 // percent-encoded, joined by commas.
@@ -63,7 +70,7 @@ struct SucessoLote {
 };
 struct FalhaLote {
   std::string idintegracao;
-  std::string erro;  // "_erro": its text, or its JSON when not a text
+  std::string erro;  // "_erro": its text (a number as its digits; empty when not a scalar)
 };
 struct ResultadoLote {
   std::vector<SucessoLote> sucesso;

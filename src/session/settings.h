@@ -20,9 +20,11 @@ class Settings {
 
   std::optional<std::string> Get(const std::string& name, const std::string& database) const;
 
-  // Reads one settings file; a missing file gives an empty map.
+  // Reads one settings file; a missing file gives an empty map. A file that its
+  // group or others may write is refused (throws), whatever it holds.
   static std::map<std::string, std::string> ReadFile(const std::string& path);
-  // Writes a settings file readable by its owner only.
+  // Writes a settings file readable by its owner only: a new file of mode 0600
+  // in place of any file there. A symbolic link at the path is refused.
   static void WriteFile(const std::string& path, const std::map<std::string, std::string>& values);
   // Where the settings file of a database file lives.
   static std::string FileBeside(const std::string& database);

@@ -61,7 +61,7 @@ void CreateDatabase(const std::string& path, bool demo, bool force) {
   }
   try {
     db::Connection owner;
-    owner.OpenAsOwner(path, true);
+    db::CreateDatabaseFile(owner, path);
     db::CreateHostDatabase(owner);
     if (demo) db::LoadDemoData(owner);
     const char* kUpperDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -80,7 +80,6 @@ void CreateDatabase(const std::string& path, bool demo, bool force) {
     fs::remove(path, ec);
     throw;
   }
-  ::chmod(path.c_str(), 0600);
   std::cout << "created " << path << (demo ? " with demo data" : "") << "; settings in "
             << session::Settings::FileBeside(path) << "\n";
 }
