@@ -37,7 +37,7 @@ Connection::Statement::~Statement() {
 
 void Connection::ThrowError(int rc) const {
   std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  throw DatabaseError(msg);
+  throw DatabaseError(msg, rc & 0xff);
 }
 
 void Connection::OpenFile(const std::string& database, bool create) {
@@ -82,18 +82,34 @@ void Connection::Authenticate() {
   static const char* kLogonDenied = "ORA-01017: invalid username/password; logon denied";
   std::string user = UpperAscii(params_.user_name);
   PasswordHash stored;
+  bool found = false;
   try {
     Query q(*this, "SELECT SALT, SENHA_HASH, ITERACOES FROM KORAX.USUARIO_BANCO WHERE USUARIO = :USUARIO");
     q.ParamByName("USUARIO").SetText(user);
     q.Open();
-    if (q.Eof()) throw DatabaseError(kLogonDenied);
-    stored.salt_hex = q.FieldByName("SALT").AsString();
-    stored.hash_hex = q.FieldByName("SENHA_HASH").AsString();
-    stored.iterations = static_cast<int>(q.FieldByName("ITERACOES").AsInteger());
-  } catch (const DatabaseError&) {
-    throw DatabaseError(kLogonDenied);
+    found = !q.Eof();
+    if (found) {
+      stored.salt_hex = q.FieldByName("SALT").AsString();
+      stored.hash_hex = q.FieldByName("SENHA_HASH").AsString();
+      stored.iterations = static_cast<int>(q.FieldByName("ITERACOES").AsInteger());
+    }
+  } catch (const DatabaseError& e) {
+    // Only a wrong user or password reads as one: a file that cannot serve as
+    // the host's database says why.
+    const std::string cannot = "cannot log on to the database '" + params_.database + "': ";
+    switch (e.code()) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        throw DatabaseError(cannot + "it is locked by another program; try again when it is free", e.code());
+      case SQLITE_NOTADB: throw DatabaseError(cannot + "the file is not a database", e.code());
+      case SQLITE_CORRUPT: throw DatabaseError(cannot + "the database is damaged (" + e.what() + ")", e.code());
+      case SQLITE_ERROR:  // no login table
+        throw DatabaseError(cannot + "it is a database of another program, not the host's (" + e.what() + ")",
+                            e.code());
+      default: throw DatabaseError(cannot + e.what(), e.code());
+    }
   }
-  if (!VerifyPassword(params_.password, stored)) throw DatabaseError(kLogonDenied);
+  if (!found || !VerifyPassword(params_.password, stored)) throw DatabaseError(kLogonDenied);
   session_.user = user;
 }
 
