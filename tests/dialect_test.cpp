@@ -5,6 +5,7 @@
 
 #include "db/error.h"
 #include "db/query.h"
+#include "support/error_message.h"
 #include "support/test_database.h"
 #include "text/datetime.h"
 
@@ -33,6 +34,12 @@ class DialectTest : public ::testing::Test {
     q.Open();
     EXPECT_FALSE(q.Eof()) << sql;
     return q.Fields(0).IsNull() ? "<null>" : q.Fields(0).value().AsString();
+  }
+
+  // The message running the statement raises.
+  std::string ErrorOf(const std::string& sql) {
+    Query q(conn_, sql);
+    return testing::Message([&] { q.ExecSQL(); });
   }
 
   testing::TestDatabase database_;
@@ -159,6 +166,70 @@ TEST_F(DialectTest, EmptyTextIsNull) {
   ins.ExecSQL();
   EXPECT_EQ(One("SELECT COUNT(*) FROM KORAX_FIN.TESTE WHERE NOME IS NULL AND ID = 9"), "1");
   EXPECT_EQ(One("SELECT NVL(TRIM('   '), 'vazio') FROM DUAL"), "vazio");
+}
+
+TEST_F(DialectTest, OneCallRunsOneStatementOrOneBlock) {
+  const char* several[] = {
+      "SELECT 1 FROM DUAL; DELETE FROM KORAX_FIN.TESTE",
+      "DELETE FROM KORAX_FIN.TESTE WHERE ID = 1; DELETE FROM KORAX_FIN.TESTE",
+      "BEGIN DELETE FROM KORAX_FIN.TESTE WHERE ID = 1; END; DELETE FROM KORAX_FIN.TESTE",
+  };
+  for (const char* sql : several) EXPECT_NE(ErrorOf(sql).find("more than one statement"), std::string::npos) << sql;
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORAX_FIN.TESTE"), "3");
+  EXPECT_EQ(One("SELECT 1 FROM DUAL;"), "1");  // a closing semicolon is no second statement
+}
+
+TEST_F(DialectTest, RownumInWhereLimitsTheRowsAsOnOracle) {
+  struct Case {
+    const char* sql;
+    const char* ids;  // the first column of every row, in order
+  } cases[] = {
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 2 ORDER BY ID", "1,2"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM < 2", "1"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM = 1", "1"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM = 0", ""},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM < 1", ""},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ID > 1 AND ROWNUM <= 1", "2"},
+      {"SELECT ID FROM KORAX_FIN.TESTE T WHERE ROWNUM <= 1 AND T.ID > 1", "2"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ID BETWEEN 2 AND 3 AND ROWNUM <= 5 AND NOME IS NOT NULL", "2,3"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 10 AND ROWNUM < 3", "1,2"},
+      {"SELECT ROWNUM, ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 2", "1,2"},
+      {"SELECT * FROM (SELECT ID FROM KORAX_FIN.TESTE ORDER BY ID DESC) WHERE ROWNUM <= 2", "3,2"},
+      {"SELECT COUNT(*) FROM (SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 2)", "2"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ID IN (SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM = 1)", "1"},
+      {"select id from korax_fin.teste where rownum <= 1 -- first\n", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Query q(conn_, c.sql);
+    q.Open();
+    std::string ids;
+    for (; !q.Eof(); q.Next()) ids += (ids.empty() ? "" : ",") + q.Fields(0).value().AsString();
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
+TEST_F(DialectTest, RownumInWhereOutsideTheLimitingFormsIsRefused) {
+  const char* refused[] = {
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM > 1",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM = 2",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= :N",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE 2 >= ROWNUM",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ID = 3 OR ROWNUM <= 1",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE (ROWNUM <= 1 AND ID > 0)",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE NOT ROWNUM > 1",
+      "SELECT COUNT(*) FROM KORAX_FIN.TESTE WHERE ROWNUM <= 1",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ID = (SELECT MAX(ID) FROM KORAX_FIN.TESTE WHERE ROWNUM = 1)",
+      "SELECT NOME FROM KORAX_FIN.TESTE WHERE ROWNUM <= 1 GROUP BY NOME",
+      "SELECT ROWNUM, ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 2 ORDER BY ID DESC",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 1 UNION SELECT 9 FROM DUAL",
+      "DELETE FROM KORAX_FIN.TESTE WHERE ROWNUM <= 1",
+  };
+  for (const char* sql : refused) {
+    std::string message = ErrorOf(sql);
+    EXPECT_NE(message.find("ROWNUM"), std::string::npos) << sql << ": " << message;
+  }
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORAX_FIN.TESTE"), "3");
 }
 
 TEST_F(DialectTest, SetRoleChecksThePasswordAndNeverEchoesIt) {
