@@ -168,6 +168,42 @@ TEST_F(DialectTest, EmptyTextIsNull) {
   EXPECT_EQ(One("SELECT NVL(TRIM('   '), 'vazio') FROM DUAL"), "vazio");
 }
 
+TEST_F(DialectTest, InspectTellsWhetherAStatementWritesWithoutRunningIt) {
+  conn_.ExecuteScript("CREATE SEQUENCE KORAX_FIN.SQ_TESTE START WITH 10;");
+  struct Case {
+    const char* sql;
+    bool returns_rows;
+    bool changes_data;
+  } cases[] = {
+      {"SELECT ID FROM KORAX_FIN.TESTE", true, false},
+      {"WITH X AS (SELECT 1 FROM DUAL) SELECT * FROM X", true, false},
+      {"SELECT KORAX.PKG_KORAX.GET_EMPRESA FROM DUAL", true, false},
+      {"SELECT KORAX_FIN.SQ_TESTE.CURRVAL FROM DUAL", true, false},
+      {"WITH X AS (SELECT 1 A FROM DUAL) DELETE FROM KORAX_FIN.TESTE WHERE ID IN (SELECT A FROM X) RETURNING ID",
+       true, true},
+      {"WITH X AS (SELECT 1 A FROM DUAL) UPDATE KORAX_FIN.TESTE SET NOME = 'x' RETURNING ID", true, true},
+      {"WITH X AS (SELECT 9 A FROM DUAL) INSERT INTO KORAX_FIN.TESTE (ID) SELECT A FROM X RETURNING ID", true, true},
+      {"UPDATE KORAX_FIN.TESTE SET NOME = 'x'", false, true},
+      {"SELECT KORAX_FIN.SQ_TESTE.NEXTVAL FROM DUAL", true, true},
+      {"SELECT ora_nextval('KORAX_FIN.SQ_TESTE') FROM DUAL", true, true},  // the stand-in's own name
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ID = KORAX.PKG_KORAX.SET_EMPRESA(2)", true, true},
+      {"BEGIN KORAX.PKG_KORAX.GET_EMPRESA; END;", false, false},
+      {"BEGIN KORAX.PKG_KORAX.SET_EMPRESA(2); END;", false, true},
+      {"BEGIN KORAX.SET_NLS_PARAMETERS; END;", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Query q(conn_, c.sql);
+    db::StatementInfo info = q.Inspect();
+    EXPECT_EQ(info.returns_rows, c.returns_rows);
+    EXPECT_EQ(info.changes_data, c.changes_data);
+  }
+  // nothing ran
+  EXPECT_EQ(One("SELECT COUNT(*) || '/' || MAX(NOME) FROM KORAX_FIN.TESTE"), "3/um");
+  EXPECT_EQ(One("SELECT KORAX.PKG_KORAX.GET_EMPRESA FROM DUAL"), "1");
+  EXPECT_EQ(One("SELECT KORAX_FIN.SQ_TESTE.NEXTVAL FROM DUAL"), "10");
+}
+
 TEST_F(DialectTest, OneCallRunsOneStatementOrOneBlock) {
   const char* several[] = {
       "SELECT 1 FROM DUAL; DELETE FROM KORAX_FIN.TESTE",
@@ -230,6 +266,28 @@ TEST_F(DialectTest, RownumInWhereOutsideTheLimitingFormsIsRefused) {
     EXPECT_NE(message.find("ROWNUM"), std::string::npos) << sql << ": " << message;
   }
   EXPECT_EQ(One("SELECT COUNT(*) FROM KORAX_FIN.TESTE"), "3");
+}
+
+TEST_F(DialectTest, ToCharOfANumberWritesTheSessionsDecimalCharacter) {
+  struct Case {
+    const char* sql;
+    const char* session;  // after SET_NLS_PARAMETERS, as the library connects
+    const char* plain;    // Oracle's defaults
+  } cases[] = {
+      {"SELECT TO_CHAR(1234.5) FROM DUAL", "1234,5", "1234.5"},
+      {"SELECT TO_CHAR(-0.25) FROM DUAL", "-0,25", "-0.25"},
+      {"SELECT TO_CHAR(1234) FROM DUAL", "1234", "1234"},
+      {"SELECT TO_CHAR(VALOR) FROM KORAX_FIN.TESTE WHERE ID = 2", "0,1", "0.1"},
+      {"SELECT TO_CHAR('1.5') FROM DUAL", "1.5", "1.5"},  // text stays as it is
+      {"SELECT TO_CHAR(1234.5, 'FM9G999D00') FROM DUAL", "1.234,50", "1.234,50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(One(c.sql), c.session);
+    Query q(database_.owner(), c.sql);
+    q.Open();
+    EXPECT_EQ(q.Fields(0).value().AsString(), c.plain);
+  }
 }
 
 TEST_F(DialectTest, SetRoleChecksThePasswordAndNeverEchoesIt) {

@@ -182,6 +182,27 @@ Connection::Statement Connection::Prepare(const std::string& sqlite_sql) {
   return Statement(this, sqlite_sql, s);
 }
 
+StatementInfo Connection::Inspect(const std::string& sqlite_sql) {
+  if (!db_) throw DatabaseError("connection is not open");
+  // SQLite knows whether the statement itself writes, not what the functions it
+  // calls do: the authorizer names each of them while the statement is prepared.
+  // (Setting it expires the cached statements; SQLite prepares them again.)
+  bool calls_writer = false;
+  auto authorize = [](void* flag, int action, const char*, const char* function, const char*, const char*) {
+    if (action == SQLITE_FUNCTION && function && IsWritingFunction(function)) *static_cast<bool*>(flag) = true;
+    return SQLITE_OK;
+  };
+  sqlite3_set_authorizer(db_, authorize, &calls_writer);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sqlite_sql.c_str(), static_cast<int>(sqlite_sql.size()), &s, nullptr);
+  const std::string why = rc == SQLITE_OK ? "" : sqlite3_errmsg(db_);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(s, sqlite3_finalize);
+  if (rc != SQLITE_OK) throw DatabaseError(why, rc & 0xff);
+  if (!s) throw DatabaseError("ORA-00900: invalid SQL statement");
+  return {sqlite3_column_count(s) > 0, calls_writer || !sqlite3_stmt_readonly(s)};
+}
+
 Value Connection::Remember(const std::string& key, const std::function<Value()>& compute) {
   constexpr size_t kMostRemembered = 4096;  // arguments that repeat are few
   const long long changes = db_ ? sqlite3_total_changes64(db_) : -1;
