@@ -5,6 +5,7 @@
 
 #include "db/error.h"
 #include "db/query.h"
+#include "support/error_message.h"
 #include "support/test_database.h"
 #include "text/datetime.h"
 
@@ -33,6 +34,12 @@ class DialectTest : public ::testing::Test {
     q.Open();
     EXPECT_FALSE(q.Eof()) << sql;
     return q.Fields(0).IsNull() ? "<null>" : q.Fields(0).value().AsString();
+  }
+
+  // The message running the statement raises.
+  std::string ErrorOf(const std::string& sql) {
+    Query q(conn_, sql);
+    return testing::Message([&] { q.ExecSQL(); });
   }
 
   testing::TestDatabase database_;
@@ -159,6 +166,128 @@ TEST_F(DialectTest, EmptyTextIsNull) {
   ins.ExecSQL();
   EXPECT_EQ(One("SELECT COUNT(*) FROM KORAX_FIN.TESTE WHERE NOME IS NULL AND ID = 9"), "1");
   EXPECT_EQ(One("SELECT NVL(TRIM('   '), 'vazio') FROM DUAL"), "vazio");
+}
+
+TEST_F(DialectTest, InspectTellsWhetherAStatementWritesWithoutRunningIt) {
+  conn_.ExecuteScript("CREATE SEQUENCE KORAX_FIN.SQ_TESTE START WITH 10;");
+  struct Case {
+    const char* sql;
+    bool returns_rows;
+    bool changes_data;
+  } cases[] = {
+      {"SELECT ID FROM KORAX_FIN.TESTE", true, false},
+      {"WITH X AS (SELECT 1 FROM DUAL) SELECT * FROM X", true, false},
+      {"SELECT KORAX.PKG_KORAX.GET_EMPRESA FROM DUAL", true, false},
+      {"SELECT KORAX_FIN.SQ_TESTE.CURRVAL FROM DUAL", true, false},
+      {"WITH X AS (SELECT 1 A FROM DUAL) DELETE FROM KORAX_FIN.TESTE WHERE ID IN (SELECT A FROM X) RETURNING ID",
+       true, true},
+      {"WITH X AS (SELECT 1 A FROM DUAL) UPDATE KORAX_FIN.TESTE SET NOME = 'x' RETURNING ID", true, true},
+      {"WITH X AS (SELECT 9 A FROM DUAL) INSERT INTO KORAX_FIN.TESTE (ID) SELECT A FROM X RETURNING ID", true, true},
+      {"UPDATE KORAX_FIN.TESTE SET NOME = 'x'", false, true},
+      {"SELECT KORAX_FIN.SQ_TESTE.NEXTVAL FROM DUAL", true, true},
+      {"SELECT ora_nextval('KORAX_FIN.SQ_TESTE') FROM DUAL", true, true},  // the stand-in's own name
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ID = KORAX.PKG_KORAX.SET_EMPRESA(2)", true, true},
+      {"BEGIN KORAX.PKG_KORAX.GET_EMPRESA; END;", false, false},
+      {"BEGIN KORAX.PKG_KORAX.SET_EMPRESA(2); END;", false, true},
+      {"BEGIN KORAX.SET_NLS_PARAMETERS; END;", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Query q(conn_, c.sql);
+    db::StatementInfo info = q.Inspect();
+    EXPECT_EQ(info.returns_rows, c.returns_rows);
+    EXPECT_EQ(info.changes_data, c.changes_data);
+  }
+  // nothing ran
+  EXPECT_EQ(One("SELECT COUNT(*) || '/' || MAX(NOME) FROM KORAX_FIN.TESTE"), "3/um");
+  EXPECT_EQ(One("SELECT KORAX.PKG_KORAX.GET_EMPRESA FROM DUAL"), "1");
+  EXPECT_EQ(One("SELECT KORAX_FIN.SQ_TESTE.NEXTVAL FROM DUAL"), "10");
+}
+
+TEST_F(DialectTest, OneCallRunsOneStatementOrOneBlock) {
+  const char* several[] = {
+      "SELECT 1 FROM DUAL; DELETE FROM KORAX_FIN.TESTE",
+      "DELETE FROM KORAX_FIN.TESTE WHERE ID = 1; DELETE FROM KORAX_FIN.TESTE",
+      "BEGIN DELETE FROM KORAX_FIN.TESTE WHERE ID = 1; END; DELETE FROM KORAX_FIN.TESTE",
+  };
+  for (const char* sql : several) EXPECT_NE(ErrorOf(sql).find("more than one statement"), std::string::npos) << sql;
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORAX_FIN.TESTE"), "3");
+  EXPECT_EQ(One("SELECT 1 FROM DUAL;"), "1");  // a closing semicolon is no second statement
+}
+
+TEST_F(DialectTest, RownumInWhereLimitsTheRowsAsOnOracle) {
+  struct Case {
+    const char* sql;
+    const char* ids;  // the first column of every row, in order
+  } cases[] = {
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 2 ORDER BY ID", "1,2"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM < 2", "1"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM = 1", "1"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM = 0", ""},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM < 1", ""},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ID > 1 AND ROWNUM <= 1", "2"},
+      {"SELECT ID FROM KORAX_FIN.TESTE T WHERE ROWNUM <= 1 AND T.ID > 1", "2"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ID BETWEEN 2 AND 3 AND ROWNUM <= 5 AND NOME IS NOT NULL", "2,3"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 10 AND ROWNUM < 3", "1,2"},
+      {"SELECT ROWNUM, ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 2", "1,2"},
+      {"SELECT * FROM (SELECT ID FROM KORAX_FIN.TESTE ORDER BY ID DESC) WHERE ROWNUM <= 2", "3,2"},
+      {"SELECT COUNT(*) FROM (SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 2)", "2"},
+      {"SELECT ID FROM KORAX_FIN.TESTE WHERE ID IN (SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM = 1)", "1"},
+      {"select id from korax_fin.teste where rownum <= 1 -- first\n", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Query q(conn_, c.sql);
+    q.Open();
+    std::string ids;
+    for (; !q.Eof(); q.Next()) ids += (ids.empty() ? "" : ",") + q.Fields(0).value().AsString();
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
+TEST_F(DialectTest, RownumInWhereOutsideTheLimitingFormsIsRefused) {
+  const char* refused[] = {
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM > 1",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM = 2",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= :N",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE 2 >= ROWNUM",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ID = 3 OR ROWNUM <= 1",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE (ROWNUM <= 1 AND ID > 0)",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE NOT ROWNUM > 1",
+      "SELECT COUNT(*) FROM KORAX_FIN.TESTE WHERE ROWNUM <= 1",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ID = (SELECT MAX(ID) FROM KORAX_FIN.TESTE WHERE ROWNUM = 1)",
+      "SELECT NOME FROM KORAX_FIN.TESTE WHERE ROWNUM <= 1 GROUP BY NOME",
+      "SELECT ROWNUM, ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 2 ORDER BY ID DESC",
+      "SELECT ID FROM KORAX_FIN.TESTE WHERE ROWNUM <= 1 UNION SELECT 9 FROM DUAL",
+      "DELETE FROM KORAX_FIN.TESTE WHERE ROWNUM <= 1",
+  };
+  for (const char* sql : refused) {
+    std::string message = ErrorOf(sql);
+    EXPECT_NE(message.find("ROWNUM"), std::string::npos) << sql << ": " << message;
+  }
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORAX_FIN.TESTE"), "3");
+}
+
+TEST_F(DialectTest, ToCharOfANumberWritesTheSessionsDecimalCharacter) {
+  struct Case {
+    const char* sql;
+    const char* session;  // after SET_NLS_PARAMETERS, as the library connects
+    const char* plain;    // Oracle's defaults
+  } cases[] = {
+      {"SELECT TO_CHAR(1234.5) FROM DUAL", "1234,5", "1234.5"},
+      {"SELECT TO_CHAR(-0.25) FROM DUAL", "-0,25", "-0.25"},
+      {"SELECT TO_CHAR(1234) FROM DUAL", "1234", "1234"},
+      {"SELECT TO_CHAR(VALOR) FROM KORAX_FIN.TESTE WHERE ID = 2", "0,1", "0.1"},
+      {"SELECT TO_CHAR('1.5') FROM DUAL", "1.5", "1.5"},  // text stays as it is
+      {"SELECT TO_CHAR(1234.5, 'FM9G999D00') FROM DUAL", "1.234,50", "1.234,50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(One(c.sql), c.session);
+    Query q(database_.owner(), c.sql);
+    q.Open();
+    EXPECT_EQ(q.Fields(0).value().AsString(), c.plain);
+  }
 }
 
 TEST_F(DialectTest, SetRoleChecksThePasswordAndNeverEchoesIt) {

@@ -75,6 +75,57 @@ TEST(SessionConnect, AFailingStepEndsTheOpenWithoutLeakingTheSecret) {
   EXPECT_NE(Message([&] { conn.Open(); }).find("cannot open database"), std::string::npos);
 }
 
+// A login that fails for another reason than the user or the password says so.
+TEST(SessionConnect, LoginTellsALockedOrForeignDatabaseFromAWrongPassword) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cobranca_login_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
+  };
+  std::string damaged = (dir / "damaged.db").string();
+  {
+    db::Connection c;
+    c.OpenAsOwner(damaged, true);
+    c.ExecuteScript("CREATE TABLE KORAX.USUARIO_BANCO (USUARIO VARCHAR2(30));");
+  }
+  {
+    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(3900);  // the schema's text at the end of the first page
+    f << std::string(196, '\xff');
+  }
+  std::string foreign = (dir / "foreign.db").string();
+  {
+    db::Connection c;
+    c.OpenAsOwner(foreign, true);
+    c.ExecuteScript("CREATE TABLE AGENDA (NOME VARCHAR2(30));");
+  }
+  TestDatabase locked;
+  struct Case {
+    std::string database;
+    const char* expected;
+  } cases[] = {
+      {write("texto.db", std::string(2000, 'x')), "the file is not a database"},
+      {damaged, "the database is damaged"},
+      {foreign, "it is a database of another program"},
+      {locked.uri(), "it is locked by another program"},
+  };
+  db::Transaction writing(locked.owner());
+  db::Query(locked.owner(), "UPDATE KORAX.USUARIO_BANCO SET ITERACOES = ITERACOES").ExecSQL();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    db::Connection conn;
+    conn.params() = {c.database, TestDatabase::kUser, TestDatabase::kPassword, {}};
+    std::string message = Message([&] { conn.Open(); });
+    EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    EXPECT_EQ(message.find("ORA-01017"), std::string::npos) << message;
+    EXPECT_FALSE(conn.connected());
+  }
+  writing.Rollback();
+  fs::remove_all(dir);
+}
+
 TEST(SessionServices, UserClockAndSequences) {
   TestSession s;
   EXPECT_EQ(session::RetUsuario(), "TESTE");

@@ -75,6 +75,58 @@ TEST_F(ToolTest, SqlPrintsRowsAndNeedsWriteForChanges) {
   EXPECT_NE(written.out.find("1 row(s) affected"), std::string::npos);
 }
 
+TEST_F(ToolTest, SqlRefusesHiddenWritesAndSeveralStatements) {
+  ASSERT_EQ(RunTool("db demo --db " + db_).status, 0);
+  auto sql = [&](const std::string& args) { return RunTool("sql --db " + db_ + " " + args); };
+  const std::string banks = "--format csv \"SELECT COUNT(*) || '/' || MAX(NOME) B FROM KORAX_FIN.BANCO\"";
+  const std::string sequence =
+      "--format csv \"SELECT NEXT_VALUE FROM ORA_SEQUENCES WHERE NAME = 'KORAX_FIN.SQ_REMESSA'\"";
+  const std::string banks_before = sql(banks).out, sequence_before = sql(sequence).out;
+  ASSERT_EQ(sequence_before.rfind("NEXT_VALUE\n", 0), 0u) << sequence_before;
+
+  struct Case {
+    std::string args;
+    std::string expected;
+  } cases[] = {
+      {"\"WITH X AS (SELECT 1 FROM DUAL) DELETE FROM KORAX_FIN.BANCO RETURNING CODIGO_BANCO\"", "--write"},
+      {"\"with x as (select 1 from dual) update korax_fin.banco set nome = 'X' returning nome\"", "--write"},
+      {"\"WITH X AS (SELECT 1 A FROM DUAL) INSERT INTO KORAX_FIN.BANCO (CODIGO_BANCO, NOME) "
+       "SELECT 999, 'X' FROM X RETURNING CODIGO_BANCO\"", "--write"},
+      {"\"SELECT KORAX_FIN.SQ_REMESSA.NEXTVAL FROM DUAL\"", "--write"},
+      {"--write \"SELECT 1 FROM DUAL; DELETE FROM KORAX_FIN.BANCO\"", "more than one statement"},
+      {"\"   \"", "the statement is empty"},
+      {"\"/* nada */\"", "the statement is empty"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = sql(c.args);
+    EXPECT_NE(r.status, 0) << c.args;
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << ": " << r.out;
+  }
+  EXPECT_EQ(sql(banks).out, banks_before);
+  EXPECT_EQ(sql(sequence).out, sequence_before);
+
+  // with --write a statement's rows are shown
+  RunResult next = sql("--write --format csv \"SELECT KORAX_FIN.SQ_REMESSA.NEXTVAL N FROM DUAL\"");
+  EXPECT_EQ(next.status, 0) << next.out;
+  EXPECT_EQ(next.out, "N\n" + sequence_before.substr(std::string("NEXT_VALUE\n").size()));
+}
+
+TEST_F(ToolTest, SqlOutputEscapesControlCharactersOnlyForTheTerminal) {
+  ASSERT_EQ(RunTool("db init --db " + db_).status, 0);
+  const std::string statement =
+      "\"SELECT 'a' || CHR(27) || '[2Jb' || CHR(9) || 'c' T, 1E308 * 10 X, TO_CHAR(1234.5) V FROM DUAL\"";
+  RunResult table = RunTool("sql --db " + db_ + " " + statement);
+  EXPECT_EQ(table.status, 0) << table.out;
+  EXPECT_EQ(table.out.find('\x1b'), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("a\\x1b[2Jb\\tc | "), std::string::npos) << table.out;
+
+  RunResult csv = RunTool("sql --db " + db_ + " --format csv " + statement);
+  EXPECT_EQ(csv.out, "T,X,V\na\x1b[2Jb\tc,inf,\"1234,5\"\n");
+
+  RunResult json = RunTool("sql --db " + db_ + " --format json " + statement);
+  EXPECT_EQ(json.out, "[\n  {\"T\": \"a\\u001b[2Jb\\tc\", \"X\": null, \"V\": \"1234,5\"}\n]\n");
+}
+
 TEST_F(ToolTest, ErrorsAreOneLineAndNonZero) {
   struct Case {
     std::string args;

@@ -37,7 +37,7 @@ Connection::Statement::~Statement() {
 
 void Connection::ThrowError(int rc) const {
   std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  throw DatabaseError(msg);
+  throw DatabaseError(msg, rc & 0xff);
 }
 
 void Connection::OpenFile(const std::string& database, bool create) {
@@ -82,18 +82,34 @@ void Connection::Authenticate() {
   static const char* kLogonDenied = "ORA-01017: invalid username/password; logon denied";
   std::string user = UpperAscii(params_.user_name);
   PasswordHash stored;
+  bool found = false;
   try {
     Query q(*this, "SELECT SALT, SENHA_HASH, ITERACOES FROM KORAX.USUARIO_BANCO WHERE USUARIO = :USUARIO");
     q.ParamByName("USUARIO").SetText(user);
     q.Open();
-    if (q.Eof()) throw DatabaseError(kLogonDenied);
-    stored.salt_hex = q.FieldByName("SALT").AsString();
-    stored.hash_hex = q.FieldByName("SENHA_HASH").AsString();
-    stored.iterations = static_cast<int>(q.FieldByName("ITERACOES").AsInteger());
-  } catch (const DatabaseError&) {
-    throw DatabaseError(kLogonDenied);
+    found = !q.Eof();
+    if (found) {
+      stored.salt_hex = q.FieldByName("SALT").AsString();
+      stored.hash_hex = q.FieldByName("SENHA_HASH").AsString();
+      stored.iterations = static_cast<int>(q.FieldByName("ITERACOES").AsInteger());
+    }
+  } catch (const DatabaseError& e) {
+    // Only a wrong user or password reads as one: a file that cannot serve as
+    // the host's database says why.
+    const std::string cannot = "cannot log on to the database '" + params_.database + "': ";
+    switch (e.code()) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        throw DatabaseError(cannot + "it is locked by another program; try again when it is free", e.code());
+      case SQLITE_NOTADB: throw DatabaseError(cannot + "the file is not a database", e.code());
+      case SQLITE_CORRUPT: throw DatabaseError(cannot + "the database is damaged (" + e.what() + ")", e.code());
+      case SQLITE_ERROR:  // no login table
+        throw DatabaseError(cannot + "it is a database of another program, not the host's (" + e.what() + ")",
+                            e.code());
+      default: throw DatabaseError(cannot + e.what(), e.code());
+    }
   }
-  if (!VerifyPassword(params_.password, stored)) throw DatabaseError(kLogonDenied);
+  if (!found || !VerifyPassword(params_.password, stored)) throw DatabaseError(kLogonDenied);
   session_.user = user;
 }
 
@@ -164,6 +180,27 @@ Connection::Statement Connection::Prepare(const std::string& sqlite_sql) {
   }
   if (!s) throw DatabaseError("ORA-00900: invalid SQL statement");
   return Statement(this, sqlite_sql, s);
+}
+
+StatementInfo Connection::Inspect(const std::string& sqlite_sql) {
+  if (!db_) throw DatabaseError("connection is not open");
+  // SQLite knows whether the statement itself writes, not what the functions it
+  // calls do: the authorizer names each of them while the statement is prepared.
+  // (Setting it expires the cached statements; SQLite prepares them again.)
+  bool calls_writer = false;
+  auto authorize = [](void* flag, int action, const char*, const char* function, const char*, const char*) {
+    if (action == SQLITE_FUNCTION && function && IsWritingFunction(function)) *static_cast<bool*>(flag) = true;
+    return SQLITE_OK;
+  };
+  sqlite3_set_authorizer(db_, authorize, &calls_writer);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sqlite_sql.c_str(), static_cast<int>(sqlite_sql.size()), &s, nullptr);
+  const std::string why = rc == SQLITE_OK ? "" : sqlite3_errmsg(db_);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(s, sqlite3_finalize);
+  if (rc != SQLITE_OK) throw DatabaseError(why, rc & 0xff);
+  if (!s) throw DatabaseError("ORA-00900: invalid SQL statement");
+  return {sqlite3_column_count(s) > 0, calls_writer || !sqlite3_stmt_readonly(s)};
 }
 
 Value Connection::Remember(const std::string& key, const std::function<Value()>& compute) {

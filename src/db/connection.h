@@ -28,12 +28,21 @@ struct ConnectionParams {
   std::map<std::string, std::string, CaseInsensitiveLess> extra;  // e.g. "DEFAULT COMPANY"
 };
 
+// What a statement would do, learnt from its prepared form without running it.
+struct StatementInfo {
+  bool returns_rows = false;
+  bool changes_data = false;  // the database's data or the session's state
+};
+
 // What the host's package state holds for one session.
 struct SessionState {
   double company = 0;
   std::string user;  // upper case, as Oracle reports it
   std::string role;  // the enabled role, empty when none
   bool nls_set = false;
+  // NLS_NUMERIC_CHARACTERS: the decimal character, then the group character.
+  // Oracle's defaults until SET_NLS_PARAMETERS sets the Brazilian ones.
+  std::string numeric_characters = ".,";
   bool replication_mode = false;
   std::map<std::string, long long> currval;
 };
@@ -86,6 +95,8 @@ class Connection {
     sqlite3_stmt* stmt_;
   };
   Statement Prepare(const std::string& sqlite_sql);
+  // Prepares the text afresh, outside the cache, to learn what it would do.
+  StatementInfo Inspect(const std::string& sqlite_sql);
 
   // A value worked out from the tables, remembered while the statement that
   // asks for it runs and nothing is written: Oracle reads one statement's data

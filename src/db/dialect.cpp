@@ -1,6 +1,10 @@
 #include "db/dialect.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
 
 #include "db/error.h"
 #include "db/sql_tokens.h"
@@ -31,12 +35,200 @@ bool NeedsSpaceBetween(const Token& a, const Token& b) {
   return wordish(a) || wordish(b) || a.kind == TokenKind::Symbol;
 }
 
+// ROWNUM in a WHERE clause. Oracle numbers the rows as FROM and WHERE produce
+// them, so "ROWNUM <= n" keeps the first n rows the query produces: on SQLite
+// the condition is left out and a LIMIT ends that query. Where a LIMIT would
+// not give an answer Oracle could give (a condition under OR, a query that
+// groups or aggregates the rows, a set operation, DML) the statement is refused.
+struct RownumLimits {
+  std::vector<bool> dropped;                  // by token: left out of the SQLite text
+  std::map<size_t, long long> limit_before;  // "LIMIT n" goes before this token (or at the end)
+};
+
+[[noreturn]] void RefuseRownum(const char* why) {
+  throw DatabaseError(std::string("ORA-00900: ROWNUM in a WHERE clause ") + why);
+}
+
+class RownumPlanner {
+ public:
+  RownumPlanner(const std::vector<Token>& t, size_t begin, size_t end) : t_(t), begin_(begin), end_(end) {}
+
+  RownumLimits Plan() {
+    RownumLimits plan;
+    bool any = false;
+    for (size_t i = begin_; i < end_; ++i) any = any || IsRownum(i);
+    if (!any) return plan;
+    Nest();
+    plan.dropped.assign(t_.size(), false);
+    for (size_t i = begin_; i < end_; ++i)
+      if (t_[i].IsWord("WHERE") && !PrecededByDot(i)) PlanWhere(i, plan);
+    return plan;
+  }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  bool PrecededByDot(size_t i) const { return i > begin_ && t_[i - 1].IsSymbol("."); }
+  bool IsRownum(size_t i) const {
+    return t_[i].IsWord("ROWNUM") && !PrecededByDot(i) && !(i + 1 < end_ && t_[i + 1].IsSymbol("."));
+  }
+  bool IsSubqueryParen(size_t open) const {
+    return open + 1 < end_ && (t_[open + 1].IsWord("SELECT") || t_[open + 1].IsWord("WITH"));
+  }
+  bool AnyWord(size_t i, std::initializer_list<std::string_view> words) const {
+    for (std::string_view w : words)
+      if (t_[i].IsWord(w)) return true;
+    return false;
+  }
+
+  // The parenthesis each token is in, and where each one closes.
+  void Nest() {
+    open_of_.assign(t_.size(), kNone);
+    close_of_.assign(t_.size(), end_);
+    std::vector<size_t> stack;
+    for (size_t i = begin_; i < end_; ++i) {
+      if (t_[i].IsSymbol(")") && !stack.empty()) {
+        close_of_[stack.back()] = i;
+        stack.pop_back();
+      }
+      open_of_[i] = stack.empty() ? kNone : stack.back();
+      if (t_[i].IsSymbol("(")) stack.push_back(i);
+    }
+  }
+
+  // Whether token i lies directly in the parenthesis `level` (kNone: the statement's level).
+  bool AtLevel(size_t i, size_t level) const { return open_of_[i] == level; }
+
+  // Whether token i lies in a subquery within the parenthesis `level`.
+  bool InSubquery(size_t i, size_t level) const {
+    for (size_t p = open_of_[i]; p != level && p != kNone; p = open_of_[p])
+      if (IsSubqueryParen(p)) return true;
+    return false;
+  }
+
+  void PlanWhere(size_t where, RownumLimits& plan) {
+    const size_t level = open_of_[where];
+    const size_t first = level == kNone ? begin_ : level + 1;
+    const size_t last = level == kNone ? end_ : close_of_[level];
+    auto here = [&](size_t i) { return AtLevel(i, level); };
+
+    size_t clause_end = where + 1;
+    for (; clause_end < last; ++clause_end) {
+      if (here(clause_end) &&
+          AnyWord(clause_end, {"GROUP", "HAVING", "ORDER", "UNION", "INTERSECT", "MINUS", "EXCEPT", "RETURNING"}))
+        break;
+    }
+    // The clause's conditions joined by AND, at its own level.
+    std::vector<std::pair<size_t, size_t>> conjuncts;  // [from, to)
+    std::vector<size_t> ands;                          // the AND before conjunct k (k >= 1)
+    bool rownum = false, between = false, in_or = false;
+    int cases = 0;
+    size_t from = where + 1;
+    for (size_t i = where + 1; i < clause_end; ++i) {
+      if (IsRownum(i) && !InSubquery(i, level)) {
+        if (!here(i) || cases > 0) RefuseRownum("must stand alone, joined to the other conditions by AND");
+        rownum = true;
+      }
+      if (!here(i)) continue;
+      if (t_[i].IsWord("CASE")) ++cases;
+      if (t_[i].IsWord("END") && cases > 0) --cases;
+      if (cases > 0) continue;
+      if (t_[i].IsWord("OR")) in_or = true;
+      if (t_[i].IsWord("BETWEEN")) between = true;
+      if (!t_[i].IsWord("AND")) continue;
+      if (between) {
+        between = false;
+        continue;
+      }
+      conjuncts.emplace_back(from, i);
+      ands.push_back(i);
+      from = i + 1;
+    }
+    if (!rownum) return;
+    conjuncts.emplace_back(from, clause_end);
+    if (in_or) RefuseRownum("must stand alone, joined to the other conditions by AND");
+    CheckQuery(where, first, last, clause_end);
+
+    long long limit = std::numeric_limits<long long>::max();
+    bool kept_any = false;
+    for (size_t k = 0; k < conjuncts.size(); ++k) {
+      const auto [a, b] = conjuncts[k];
+      bool is_rownum = false;
+      for (size_t i = a; i < b; ++i) is_rownum = is_rownum || IsRownum(i);
+      if (is_rownum) {
+        limit = std::min(limit, RowsKept(a, b));
+        for (size_t i = a; i < b; ++i) plan.dropped[i] = true;
+      }
+      if (k > 0 && (is_rownum || !kept_any)) plan.dropped[ands[k - 1]] = true;
+      kept_any = kept_any || !is_rownum;
+    }
+    if (!kept_any) plan.dropped[where] = true;
+    auto [it, fresh] = plan.limit_before.emplace(last, limit);
+    if (!fresh) it->second = std::min(it->second, limit);
+  }
+
+  // The rows "ROWNUM op n" keeps from the start.
+  long long RowsKept(size_t a, size_t b) const {
+    const char* form = "must read ROWNUM <= n, ROWNUM < n or ROWNUM = 1, n a number";
+    if (b - a != 3 || !IsRownum(a) || t_[a + 2].kind != TokenKind::Number) RefuseRownum(form);
+    const std::string& digits = t_[a + 2].text;
+    double n = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size()) RefuseRownum(form);
+    double rows;
+    if (t_[a + 1].IsSymbol("<=")) rows = std::floor(n);
+    else if (t_[a + 1].IsSymbol("<")) rows = std::ceil(n) - 1;
+    else if (t_[a + 1].IsSymbol("=") && n <= 1) rows = n == 1 ? 1 : 0;  // never true below 1
+    else RefuseRownum(form);
+    if (rows <= 0) return 0;
+    return rows >= 9e18 ? std::numeric_limits<long long>::max() : static_cast<long long>(rows);
+  }
+
+  // A LIMIT at the end stands for the ROWNUM condition only in a plain query.
+  void CheckQuery(size_t where, size_t first, size_t last, size_t clause_end) const {
+    const size_t level = open_of_[where];
+    auto here = [&](size_t i) { return AtLevel(i, level); };
+    size_t select = kNone;
+    for (size_t i = first; i < where; ++i)
+      if (here(i) && AnyWord(i, {"SELECT", "UPDATE", "DELETE"})) select = t_[i].IsWord("SELECT") ? i : kNone;
+    if (select == kNone) RefuseRownum("limits only a query (SELECT) on the stand-in database");
+    for (size_t i = first; i < last; ++i)
+      if (here(i) && AnyWord(i, {"UNION", "INTERSECT", "MINUS", "EXCEPT"}))
+        RefuseRownum("cannot limit one query of a set operation on the stand-in database: limit it in a subquery");
+    bool sorted = false;
+    for (size_t i = clause_end; i < last; ++i) {
+      if (!here(i)) continue;
+      if (AnyWord(i, {"GROUP", "HAVING"}))
+        RefuseRownum("cannot limit a grouped query on the stand-in database: limit the rows in a subquery");
+      sorted = sorted || t_[i].IsWord("ORDER");
+    }
+    for (size_t i = select + 1; i < where && !(here(i) && t_[i].IsWord("FROM")); ++i) {
+      // Oracle numbers the rows it keeps before it sorts them; LIMIT keeps them after
+      if (sorted && IsRownum(i) && !InSubquery(i, level))
+        RefuseRownum("cannot limit a sorted query that shows ROWNUM on the stand-in database: sort the rows in a "
+                      "subquery");
+      const bool call = i + 1 < last && t_[i + 1].IsSymbol("(");
+      if (InSubquery(i, level) || !(call || t_[i].IsWord("OVER"))) continue;
+      if (AnyWord(i, {"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "MEDIAN", "STDDEV", "VARIANCE", "OVER"}))
+        RefuseRownum("cannot limit a query that aggregates its rows on the stand-in database: limit the rows in a "
+                      "subquery");
+    }
+  }
+
+  const std::vector<Token>& t_;
+  size_t begin_, end_;
+  std::vector<size_t> open_of_;   // by token: the "(" it is in, kNone at the statement's level
+  std::vector<size_t> close_of_;  // by "(": its ")"
+};
+
 class Rewriter {
  public:
-  Rewriter(const std::vector<Token>& toks, const RoutineRegistry& routines) : t_(toks), routines_(routines) {}
+  Rewriter(const std::vector<Token>& toks, const RoutineRegistry& routines, RownumLimits rownum)
+      : t_(toks), routines_(routines), rownum_(std::move(rownum)) {}
 
   std::string Run(size_t begin, size_t end) {
     for (size_t i = begin; i < end;) i = Step(i, end);
+    Limit(end);
     return out_;
   }
 
@@ -80,7 +272,16 @@ class Rewriter {
 
   bool PrecededByDot(size_t i) const { return i > 0 && t_[i - 1].IsSymbol("."); }
 
+  void Limit(size_t i) {
+    auto it = rownum_.limit_before.find(i);
+    if (it == rownum_.limit_before.end()) return;
+    Emit("LIMIT");
+    Emit(std::to_string(it->second), TokenKind::Number);
+  }
+
   size_t Step(size_t i, size_t end) {
+    Limit(i);
+    if (!rownum_.dropped.empty() && rownum_.dropped[i]) return i + 1;
     const Token& tok = t_[i];
     if (tok.kind == TokenKind::Parameter) {
       Emit(":" + UpperAscii(tok.text.substr(1)), TokenKind::Parameter);
@@ -179,6 +380,7 @@ class Rewriter {
 
   const std::vector<Token>& t_;
   const RoutineRegistry& routines_;
+  const RownumLimits rownum_;
   std::string out_;
   Token last_{TokenKind::Space, ""};
 };
@@ -186,7 +388,7 @@ class Rewriter {
 Translation TranslateSql(const std::vector<Token>& sig, size_t begin, size_t end, const RoutineRegistry& routines) {
   Translation tr;
   tr.kind = StatementKind::Sql;
-  tr.sql = Rewriter(sig, routines).Run(begin, end);
+  tr.sql = Rewriter(sig, routines, RownumPlanner(sig, begin, end).Plan()).Run(begin, end);
   std::vector<Token> sub(sig.begin() + static_cast<long>(begin), sig.begin() + static_cast<long>(end));
   tr.params = ParameterNames(sub);
   return tr;
@@ -206,8 +408,29 @@ long long ParseInteger(const Token& t) {
 Translation TranslateOne(const std::vector<Token>& sig, size_t begin, size_t end, const RoutineRegistry& routines,
                          bool in_block);
 
+[[noreturn]] void RefuseSeveralStatements() {
+  throw DatabaseError(
+      "ORA-00933: SQL command not properly ended: the text holds more than one statement; run them one by one "
+      "or in one BEGIN ... END; block");
+}
+
+// The END that closes a block starting at `begin` (a CASE's END or END IF does not), or `end`.
+size_t BlockEnd(const std::vector<Token>& sig, size_t begin, size_t end) {
+  int cases = 0;
+  for (size_t i = begin + 1; i < end; ++i) {
+    if (sig[i].IsWord("CASE")) ++cases;
+    if (!sig[i].IsWord("END")) continue;
+    if (cases > 0) --cases;
+    else if (!(i + 1 < end && (sig[i + 1].IsWord("IF") || sig[i + 1].IsWord("LOOP")))) return i;
+  }
+  return end;
+}
+
 Translation TranslateBlock(const std::vector<Token>& sig, size_t begin, size_t end, const RoutineRegistry& routines) {
-  // sig[begin] is BEGIN; the block must close with END [;]
+  // sig[begin] is BEGIN; the block must close with END [;] and nothing may follow
+  const size_t close = BlockEnd(sig, begin, end);
+  for (size_t i = close + 1; i < end; ++i)
+    if (!sig[i].IsSymbol(";")) RefuseSeveralStatements();
   size_t last = end;
   if (last > begin && sig[last - 1].IsSymbol(";")) --last;
   if (last <= begin + 1 || !sig[last - 1].IsWord("END"))
@@ -246,6 +469,8 @@ Translation TranslateOne(const std::vector<Token>& sig, size_t begin, size_t end
       throw DatabaseError("PLS-00103: nested blocks and declarations are not supported by the stand-in database");
     return TranslateBlock(sig, begin, end, routines);
   }
+  for (size_t i = begin; i < end; ++i)
+    if (sig[i].IsSymbol(";")) RefuseSeveralStatements();
   if (word(0, "COMMIT")) return Of(StatementKind::Commit);
   if (word(0, "ROLLBACK")) return Of(StatementKind::Rollback);
   if (word(0, "NULL") && end == begin + 1) return Of(StatementKind::Nothing);

@@ -10,6 +10,13 @@ namespace cobranca::db {
 class DatabaseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  DatabaseError(const std::string& message, int sqlite_code) : std::runtime_error(message), code_(sqlite_code) {}
+
+  // SQLite's primary result code when the error is SQLite's own, else 0.
+  int code() const { return code_; }
+
+ private:
+  int code_ = 0;
 };
 
 }  // namespace cobranca::db

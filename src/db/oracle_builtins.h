@@ -11,7 +11,8 @@
 //   - dates are day numbers (days since 1899-12-30); date results are DateTime;
 //   - the session's national settings are Brazilian: 'D' writes ',' and 'G'
 //     writes '.', month and day names are Portuguese, dates read and write as
-//     DD/MM/YYYY.
+//     DD/MM/YYYY. TO_CHAR(n) without a picture writes '.': the connection puts
+//     in the decimal character its session has set (sqlite_functions.cpp).
 // Errors throw std::runtime_error carrying an Oracle-style message
 // ("ORA-01722: invalid number").
 #pragma once

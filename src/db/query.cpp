@@ -263,6 +263,29 @@ void Query::ExecSQL() {
   }
 }
 
+namespace {
+
+StatementInfo InspectTranslation(Connection& conn, const Translation& tr) {
+  switch (tr.kind) {
+    case StatementKind::Sql: return conn.Inspect(tr.sql);
+    case StatementKind::Block: {
+      StatementInfo info;
+      for (const Translation& t : tr.block) info.changes_data |= InspectTranslation(conn, t).changes_data;
+      return info;
+    }
+    case StatementKind::SetRole:
+    case StatementKind::CreateSequence: return {false, true};
+    case StatementKind::Commit:
+    case StatementKind::Rollback:
+    case StatementKind::Nothing: return {};
+  }
+  return {false, true};
+}
+
+}  // namespace
+
+StatementInfo Query::Inspect() { return InspectTranslation(conn_, *conn_.Translate(sql_)); }
+
 std::vector<std::string> Query::DescribeColumns() {
   auto tr = conn_.Translate(sql_);
   if (tr->kind != StatementKind::Sql) throw DatabaseError("the statement returns no rows; run it with ExecSQL");

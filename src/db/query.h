@@ -105,6 +105,10 @@ class Query {
   // The names Open would give the columns, learnt from the prepared statement
   // without running it; parameters need no values.
   std::vector<std::string> DescribeColumns();
+  // Whether the statement returns rows and whether it may change data, learnt
+  // without running it: what SQLite says of its prepared form, and the
+  // routines it calls that write (a block: any of its statements).
+  StatementInfo Inspect();
 
  private:
   friend class Field;

@@ -29,6 +29,9 @@ struct RoutineDef {
   // Reads the tables and nothing else, and is called row after row with the
   // same arguments: its results are remembered for the length of a statement.
   bool remembered = false;
+  // Changes data or the session's state (a setter): a statement that calls it
+  // is no read-only statement.
+  bool writes = false;
 };
 
 class RoutineRegistry {

@@ -12,6 +12,7 @@
 #include "db/error.h"
 #include "db/oracle_builtins.h"
 #include "db/routines.h"
+#include "db/sql_tokens.h"
 #include "text/datetime.h"
 
 namespace cobranca::db {
@@ -133,6 +134,29 @@ void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void CurrVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     sqlite3_result_int64(ctx, Conn(ctx)->CurrVal(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))));
+  });
+}
+
+// A built-in whose result depends on the session's national settings.
+struct SessionBuiltin {
+  const BuiltinDef* def;
+  Connection* conn;
+};
+
+// TO_CHAR(n) without a picture writes the session's decimal character and no
+// group characters, as Oracle does.
+void ToCharInSession(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* b = static_cast<SessionBuiltin*>(sqlite3_user_data(ctx));
+  Guarded(ctx, [&] {
+    Value x = FromSqlite(argv[0]);
+    Value text = b->def->fn(&x, 1);
+    const char decimal = b->conn->session().numeric_characters[0];
+    if (x.IsNumeric() && text.type() == DataType::Text && decimal != '.') {
+      std::string s = text.AsString();
+      std::replace(s.begin(), s.end(), '.', decimal);
+      text = Value::Text(std::move(s));
+    }
+    SetResult(ctx, text);
   });
 }
 
@@ -259,6 +283,14 @@ void RegisterSqliteFunctions(Connection& conn) {
     for (int n = def.min_args; n <= def.max_args; ++n)
       sqlite3_create_function_v2(db, def.name, n, det, ud, CallBuiltin, nullptr, nullptr, nullptr);
   }
+  // TO_CHAR of one argument follows the session's settings: it replaces the pure one
+  const auto& builtins = OracleBuiltins();
+  auto to_char = std::find_if(builtins.begin(), builtins.end(),
+                              [](const BuiltinDef& d) { return std::string_view(d.name) == "TO_CHAR"; });
+  auto session_to_char = std::make_unique<SessionBuiltin>(SessionBuiltin{&*to_char, &conn});  // SQLite frees it
+  sqlite3_create_function_v2(db, "TO_CHAR", 1, SQLITE_UTF8, session_to_char.release(), ToCharInSession, nullptr,
+                             nullptr,
+                             [](void* p) { std::unique_ptr<SessionBuiltin>(static_cast<SessionBuiltin*>(p)); });
   sqlite3_create_function_v2(db, "ORA_SYSDATE", 0, SQLITE_UTF8, &conn, Sysdate, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "ORA_USER", 0, SQLITE_UTF8, &conn, User, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "ORA_NEXTVAL", 1, SQLITE_UTF8, &conn, NextVal, nullptr, nullptr, nullptr);
@@ -292,6 +324,14 @@ void RegisterSqliteFunctions(Connection& conn) {
                                [](void* p) { std::unique_ptr<TableModule>(static_cast<TableModule*>(p)); });
     }
   }
+}
+
+bool IsWritingFunction(std::string_view sql_name) {
+  const std::string name = UpperAscii(sql_name);
+  if (name == "ORA_NEXTVAL") return true;
+  for (const auto& [oracle_name, def] : HostRoutines().all())
+    if (def.writes && RoutineRegistry::SqlName(oracle_name) == name) return true;
+  return false;
 }
 
 }  // namespace cobranca::db

@@ -84,26 +84,27 @@ void CreateDatabase(const std::string& path, bool demo, bool force) {
             << session::Settings::FileBeside(path) << "\n";
 }
 
-bool IsReadOnlyStatement(const std::string& sql) {
-  for (const db::Token& t : db::Tokenize(sql)) {
-    if (t.kind == db::TokenKind::Space || t.kind == db::TokenKind::Comment) continue;
-    return t.IsWord("SELECT") || t.IsWord("WITH");
-  }
-  return false;
+// Only spaces and comments.
+bool IsEmptyStatement(const std::string& sql) {
+  for (const db::Token& t : db::Tokenize(sql))
+    if (t.kind != db::TokenKind::Space && t.kind != db::TokenKind::Comment) return false;
+  return true;
 }
 
 void RunSql(const std::string& database, const std::string& user, const std::string& statement,
             const std::string& format, bool write) {
   RequireDatabaseFile(database);
   tool::OutputFormat out_format = tool::ParseOutputFormat(format);
-  bool read_only = IsReadOnlyStatement(statement);
-  if (!read_only && !write) throw std::runtime_error("the statement may change data: add --write to run it");
+  if (IsEmptyStatement(statement)) throw std::runtime_error("the statement is empty: give the statement to run");
   Credentials cred = ResolveCredentials(database, user);
   session::TGlobal_Library lib;
   lib.DBXConnection.params() = {database, cred.user, cred.password, {{"DEFAULT COMPANY", "1"}}};
   lib.DBXConnection.Open();
   db::Query q(lib.DBXConnection, statement);
-  if (read_only) {
+  // decided on the prepared statement, before anything runs
+  const db::StatementInfo info = q.Inspect();
+  if (info.changes_data && !write) throw std::runtime_error("the statement may change data: add --write to run it");
+  if (info.returns_rows) {
     q.Open();
     tool::PrintRows(q, out_format, std::cout);
   } else {

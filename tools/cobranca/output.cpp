@@ -1,8 +1,9 @@
 #include "output.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <stdexcept>
-#include <vector>
 
 #include "text/encoding.h"
 
@@ -11,8 +12,10 @@ namespace cobranca::tool {
 namespace {
 
 std::string Display(const db::Field& f) {
-  if (f.IsNull()) return "";
-  if (f.value().type() == db::DataType::Blob) return "<blob " + std::to_string(f.value().AsBlob().size()) + " bytes>";
+  const db::Value& v = f.value();
+  if (v.IsNull()) return "";
+  if (v.type() == db::DataType::Blob) return "<blob " + std::to_string(v.AsBlob().size()) + " bytes>";
+  if (v.type() == db::DataType::Float && !std::isfinite(v.AsFloat())) return v.AsString();  // "inf", "-inf"
   return f.AsString();
 }
 
@@ -49,8 +52,8 @@ std::string JsonValue(const db::Field& f) {
   const db::Value& v = f.value();
   switch (v.type()) {
     case db::DataType::Null: return "null";
-    case db::DataType::Integer:
-    case db::DataType::Float: return v.AsString();
+    case db::DataType::Integer: return v.AsString();
+    case db::DataType::Float: return std::isfinite(v.AsFloat()) ? v.AsString() : "null";  // JSON has no infinity
     default: return JsonString(Display(f));
   }
 }
@@ -62,6 +65,68 @@ OutputFormat ParseOutputFormat(const std::string& name) {
   if (name == "csv") return OutputFormat::Csv;
   if (name == "json") return OutputFormat::Json;
   throw std::runtime_error("unknown output format '" + name + "' (table, csv or json)");
+}
+
+std::string TerminalText(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  char buf[8];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\t') r += "\\t";
+    else if (c == '\n') r += "\\n";
+    else if (c == '\r') r += "\\r";
+    else if (c < 0x20 || c == 0x7f) {
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      r += buf;
+    } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0 &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80) {  // U+0080 to U+009F
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(text[++i]));
+      r += buf;
+    } else {
+      r += static_cast<char>(c);
+    }
+  }
+  return r;
+}
+
+void PrintTable(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows,
+                std::ostream& out) {
+  const size_t n = names.size();
+  std::vector<size_t> width(n);
+  auto shown = [&](const std::vector<std::string>& values) {
+    std::vector<std::string> r;
+    for (size_t i = 0; i < n; ++i) {
+      r.push_back(TerminalText(i < values.size() ? values[i] : std::string()));
+      width[i] = std::max(width[i], text::Utf8Length(r.back()));
+    }
+    return r;
+  };
+  const std::vector<std::string> heading = shown(names);
+  std::vector<std::vector<std::string>> cells;
+  for (const auto& row : rows) cells.push_back(shown(row));
+  auto line = [&](const std::vector<std::string>& values) {
+    for (size_t i = 0; i < n; ++i) {
+      out << (i ? " | " : "") << values[i];
+      if (i + 1 < n) out << std::string(width[i] - text::Utf8Length(values[i]), ' ');
+    }
+    out << "\n";
+  };
+  line(heading);
+  for (size_t i = 0; i < n; ++i) out << (i ? "-+-" : "") << std::string(width[i], '-');
+  out << "\n";
+  for (const auto& row : cells) line(row);
+  out << "(" << cells.size() << (cells.size() == 1 ? " row)\n" : " rows)\n");
+}
+
+void PrintCsv(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows,
+              std::ostream& out) {
+  auto line = [&](const std::vector<std::string>& values) {
+    for (size_t i = 0; i < values.size(); ++i) out << (i ? "," : "") << CsvQuote(values[i]);
+    out << "\n";
+  };
+  line(names);
+  for (const auto& row : rows) line(row);
 }
 
 void PrintRows(db::Query& q, OutputFormat format, std::ostream& out) {
@@ -79,40 +144,16 @@ void PrintRows(db::Query& q, OutputFormat format, std::ostream& out) {
     out << (first_row ? "]\n" : "\n]\n");
     return;
   }
-  if (format == OutputFormat::Csv) {
-    for (size_t i = 0; i < n; ++i) out << (i ? "," : "") << CsvQuote(q.Fields(i).name());
-    out << "\n";
-    for (q.First(); !q.Eof(); q.Next()) {
-      for (size_t i = 0; i < n; ++i) out << (i ? "," : "") << CsvQuote(Display(q.Fields(i)));
-      out << "\n";
-    }
-    return;
-  }
-  std::vector<size_t> width(n);
-  std::vector<std::vector<std::string>> cells;
-  for (size_t i = 0; i < n; ++i) width[i] = text::Utf8Length(q.Fields(i).name());
-  for (q.First(); !q.Eof(); q.Next()) {
-    std::vector<std::string> row;
-    for (size_t i = 0; i < n; ++i) {
-      row.push_back(Display(q.Fields(i)));
-      width[i] = std::max(width[i], text::Utf8Length(row.back()));
-    }
-    cells.push_back(std::move(row));
-  }
-  auto line = [&](const std::vector<std::string>& values) {
-    for (size_t i = 0; i < n; ++i) {
-      out << (i ? " | " : "") << values[i];
-      if (i + 1 < n) out << std::string(width[i] - text::Utf8Length(values[i]), ' ');
-    }
-    out << "\n";
-  };
   std::vector<std::string> names;
   for (size_t i = 0; i < n; ++i) names.push_back(q.Fields(i).name());
-  line(names);
-  for (size_t i = 0; i < n; ++i) out << (i ? "-+-" : "") << std::string(width[i], '-');
-  out << "\n";
-  for (const auto& row : cells) line(row);
-  out << "(" << cells.size() << (cells.size() == 1 ? " row)\n" : " rows)\n");
+  std::vector<std::vector<std::string>> rows;
+  for (q.First(); !q.Eof(); q.Next()) {
+    std::vector<std::string> row;
+    for (size_t i = 0; i < n; ++i) row.push_back(Display(q.Fields(i)));
+    rows.push_back(std::move(row));
+  }
+  if (format == OutputFormat::Csv) PrintCsv(names, rows, out);
+  else PrintTable(names, rows, out);
 }
 
 }  // namespace cobranca::tool

@@ -21,14 +21,22 @@ Value Permission(Connection& conn, const char* column) {
 }  // namespace
 
 void RegisterKoraxRoutines(RoutineRegistry& r) {
-  r.Add({"KORAX.SET_NLS_PARAMETERS", 0, 0, [](Connection& c, std::span<const Value>) {
+  // The setters change the session's state: no read-only statement calls them.
+  r.Add({.name = "KORAX.SET_NLS_PARAMETERS",
+         .scalar = [](Connection& c, std::span<const Value>) {
            c.session().nls_set = true;  // dates dd/mm/yyyy, decimal comma: fixed in the stand-in
+           c.session().numeric_characters = ",.";
            return Value();
-         }});
-  r.Add({"KORAX.PKG_KORAX.SET_EMPRESA", 1, 1, [](Connection& c, std::span<const Value> a) {
+         },
+         .writes = true});
+  r.Add({.name = "KORAX.PKG_KORAX.SET_EMPRESA",
+         .min_args = 1,
+         .max_args = 1,
+         .scalar = [](Connection& c, std::span<const Value> a) {
            c.session().company = a[0].AsFloat();
            return Value();
-         }});
+         },
+         .writes = true});
   r.Add({"KORAX.PKG_KORAX.GET_EMPRESA", 0, 0, [](Connection& c, std::span<const Value>) {
            return Value::Integer(static_cast<int64_t>(c.session().company));
          }});
@@ -44,14 +52,18 @@ void RegisterKoraxRoutines(RoutineRegistry& r) {
              if (std::isdigit(static_cast<unsigned char>(ch))) digits += ch;
            return digits.empty() ? Value() : Value::Text(digits);
          }});
-  r.Add({"KORAX.PKG_RPL.ENABLE_REPLICATION_MODE", 0, 0, [](Connection& c, std::span<const Value>) {
+  r.Add({.name = "KORAX.PKG_RPL.ENABLE_REPLICATION_MODE",
+         .scalar = [](Connection& c, std::span<const Value>) {
            c.session().replication_mode = true;
            return Value();
-         }});
-  r.Add({"KORAX.PKG_RPL.DISABLE_REPLICATION_MODE", 0, 0, [](Connection& c, std::span<const Value>) {
+         },
+         .writes = true});
+  r.Add({.name = "KORAX.PKG_RPL.DISABLE_REPLICATION_MODE",
+         .scalar = [](Connection& c, std::span<const Value>) {
            c.session().replication_mode = false;
            return Value();
-         }});
+         },
+         .writes = true});
 }
 
 }  // namespace cobranca::db::host
