@@ -122,6 +122,25 @@ TEST_F(LayoutBradesco, OurNumberIsZerosWhenEmptyOtherwiseItsFirstTwelveCharacter
   }
 }
 
+// The company prints (IMPRIME_BOLETO 1): the database works the check digit out,
+// and a title whose number is not there yet still goes, with zeros.
+TEST_F(LayoutBradesco, ATitleWithoutItsNumberYetGoesWithZerosWhenTheCompanyPrints) {
+  Exec("UPDATE KORAX_FIN.CARTEIRA SET IMPRIME_BOLETO = 1");
+  struct Case {
+    const char* stored;
+    const char* expected;
+  } cases[] = {
+      {"NULL", "000000000000"}, {"'.'", "000000000000"}, {"'0'", "000000000000"}, {"' '", "000000000000"},
+      {"'2'", "00000000002P"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Exec(std::string("UPDATE KORAX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = ") + c.stored +
+         " WHERE SEQUENCIAL_TITULO_RECEBER = 100");
+    EXPECT_EQ(At(Detail(100), 71, 82), c.expected);
+  }
+}
+
 TEST_F(LayoutBradesco, FineKindOfTitleAndAcceptance) {
   struct Case {
     const char* sql;

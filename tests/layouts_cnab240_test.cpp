@@ -95,22 +95,29 @@ TEST_F(LayoutCnab240, IndexOneWritesTheCompanysCodeInPlaceOfAgencyAndAccount) {
   }
 }
 
+// The block closes with "0" in the file header and a space in the lot header and
+// segment P; Itaú closes all three with the account's DAC.
 TEST_F(LayoutCnab240, AgencyAndAccountByBankWithIndexZero) {
+  Exec("UPDATE KORAX_FIN.CONTA_CORRENTE SET DIGITO = '7' WHERE SEQUENCIAL_CONTA_CORRENTE = 22");
   struct Case {
     Lote lote;
-    const char* file_header;  // 53-72, closed by "0"; the lot header and P close with a space
+    const char* bloco;  // the first 19 characters
+    const char* fecho_arquivo;
+    const char* fecho;  // lot header and segment P
   } cases[] = {
-      {kLotes[0], "01234300000005678920"},
-      {kLotes[2], "00500 000000012345 0"},
+      {kLotes[0], "0123430000000567892", "0", " "},
+      {kLotes[2], "00500 000000012345 ", "7", "7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lote.golden);
     std::vector<std::string> r = Records(c.lote);
-    std::string aberto = std::string(c.file_header).substr(0, 19);
-    EXPECT_EQ(At(r[0], 53, 72), c.file_header);
-    EXPECT_EQ(At(r[1], 54, 73), aberto + " ");
-    EXPECT_EQ(At(r[2], 18, 37), aberto + " ");
+    EXPECT_EQ(At(r[0], 53, 72), std::string(c.bloco) + c.fecho_arquivo);
+    EXPECT_EQ(At(r[1], 54, 73), std::string(c.bloco) + c.fecho);
+    EXPECT_EQ(At(r[2], 18, 37), std::string(c.bloco) + c.fecho);
+    EXPECT_EQ(At(r[5], 18, 37), std::string(c.bloco) + c.fecho);
   }
+  Exec("UPDATE KORAX_FIN.CONTA_CORRENTE SET DIGITO = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 22");
+  EXPECT_EQ(At(Records(kLotes[2])[1], 54, 73), "00500 000000012345 0");
 }
 
 TEST_F(LayoutCnab240, ProtestDaysGiveTheProtestCode) {
@@ -150,6 +157,33 @@ TEST_F(LayoutCnab240, SegmentsFollowTheirRowsBankAndDates) {
   EXPECT_EQ(At(r[2], 38, 57), "000000045101034     ");  // Sicoob: number, parcel, pledged, form
   EXPECT_EQ(At(r[2], 109, 109), "A");                     // accepted written "s"
   EXPECT_EQ(At(r[2], 127, 141), "000000000000090");       // 13 delivered digits filled to 15
+  r = Records(kLotes[3]);
+  EXPECT_EQ(At(r[2], 118, 141), "2" "05012027" "000000000000099");  // 0,033 % a day: 0,99 % a month
+}
+
+// "09", the real, whatever the bank's CNAB 400 currency code.
+TEST_F(LayoutCnab240, TheCurrencyIsTheRealForEveryBank) {
+  for (int banco : {104, 422, 33}) {
+    SCOPED_TRACE(banco);
+    if (banco != 33)  // the batch's own bank has its mapping
+      Exec("INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, "
+           "CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (" + std::to_string(100 + banco) + ", " + std::to_string(banco) +
+           ", 1, 1, 0)");
+    std::vector<std::string> r = Records(banco, 23, 1);
+    ASSERT_EQ(r.size(), 10u);
+    EXPECT_EQ(At(r[2], 228, 229), "09");
+    EXPECT_EQ(At(r[5], 228, 229), "09");
+  }
+}
+
+// Itaú's our number while the title has none: zeros, not the mark.
+TEST_F(LayoutCnab240, ItausOurNumberIsZerosWhileTheTitleHasNone) {
+  for (const char* stored : {"'.'", "'0'", "NULL"}) {
+    SCOPED_TRACE(stored);
+    Exec(std::string("UPDATE KORAX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = ") + stored +
+         " WHERE SEQUENCIAL_TITULO_RECEBER = 220");
+    EXPECT_EQ(At(Records(kLotes[2])[2], 38, 57), "109000000000        ");
+  }
 }
 
 }  // namespace

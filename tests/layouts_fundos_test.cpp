@@ -189,6 +189,19 @@ TEST_F(LayoutFundos, TheType7RecordCarriesTheAddressTheAccountAndItsDetailsOurNu
   }
 }
 
+// Banks refuse accented letters: the guarantor's address loses them, one for one.
+TEST_F(LayoutFundos, TheGuarantorsAddressGoesWithoutAccents) {
+  GuarantorIs("11.444.777/0001-61");
+  Exec("UPDATE KORAX_FIN.CLIENTE SET ENDERECO = 'RUA SÃO JOÃO', BAIRRO = 'CONSOLAÇÃO' WHERE CODIGO_CLIENTE = 3");
+  for (const char* member : kRegistro7) {
+    SCOPED_TRACE(member);
+    std::vector<std::string> r = Records(member);
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[2].size(), 400u);
+    EXPECT_EQ(At(r[2], 2, 46), "RUA SAO JOAO, 30, CONSOLACAO" + std::string(17, ' '));
+  }
+}
+
 // Title 100: 1000,00 with a 5 % discount (50,00) and, beside its entry, a rebate of 25,00.
 TEST_F(LayoutFundos, ValeCredSendsTheNetValueOfADiscountedPortfolio) {
   conn_.ExecuteScript(testing::ReadFixture("layouts_bradesco_abatimento.sql"));

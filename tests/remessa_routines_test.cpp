@@ -24,11 +24,11 @@ class RemessaRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override { database_.OpenSession(conn_); }
 
-  // SELECT call FROM DUAL with the arguments bound to :A, :B, :C, :D in order;
+  // SELECT call FROM DUAL with the arguments bound to :A, :B, :C, :D, :E in order;
   // the result as text, "<null>" for null.
   std::string Call(const std::string& call, const std::vector<Value>& args) {
     Query q(conn_, "SELECT " + call + " R FROM DUAL");
-    const char* names[] = {"A", "B", "C", "D"};
+    const char* names[] = {"A", "B", "C", "D", "E"};
     for (size_t i = 0; i < args.size(); ++i) q.ParamByName(names[i]).Set(args[i]);
     q.Open();
     EXPECT_FALSE(q.Eof()) << call;
@@ -95,7 +95,7 @@ constexpr const char* kPkg = "KORAX_FIN.PKG_REMESSA.";
 
 std::string Fn(const char* name, int args) {
   std::string s = std::string(kPkg) + name + "(";
-  const char* names[] = {":A", ":B", ":C", ":D"};
+  const char* names[] = {":A", ":B", ":C", ":D", ":E"};
   for (int i = 0; i < args; ++i) s += (i ? ", " : "") + std::string(names[i]);
   return s + ")";
 }
@@ -194,25 +194,66 @@ TEST_F(RemessaRoutinesTest, ModulusMechanismOverItsRemainders) {
     EXPECT_EQ(r.back(), c.expected_digit);
   }
   // Left-to-right weights: Sicoob's 3197 puts 3 on the cooperative's first digit.
-  EXPECT_EQ(Call(Fn("NUMERO_TITULO_SICOOB", 3), {T("1000"), T("0"), T("0")}), "00000008");  // 3 -> 11 - 3
-  EXPECT_EQ(Call(Fn("NUMERO_TITULO_SICOOB", 3), {T("0100"), T("0"), T("0")}), "00000000");  // 1 -> 0
+  EXPECT_EQ(Call(Fn("NUMERO_TITULO_SICOOB", 3), {T("1000"), T("0"), T("0000000")}), "00000008");  // 3 -> 11 - 3
+  EXPECT_EQ(Call(Fn("NUMERO_TITULO_SICOOB", 3), {T("0100"), T("0"), T("0000000")}), "00000000");  // 1 -> 0
 }
 
-TEST_F(RemessaRoutinesTest, NullOrEmptyNumberGivesNull) {
+// A title without its number yet: null or empty gives null; the marks "." and
+// "0" come back as they are, for the layouts to write their zeros. None needs
+// the bank's other arguments.
+TEST_F(RemessaRoutinesTest, ANumberNotThereYetIsHandedOn) {
   const TitleCase cases[] = {
-      {"NUMERO_TITULO_BRADESCO", {T("09"), kNull}, ""},
-      {"NUMERO_TITULO_BRADESCO", {kNull, T("")}, ""},  // no number: the wallet is not needed
-      {"NUMERO_TITULO_ITAU", {T("0057"), T("12345"), T("110"), T("  ")}, ""},
-      {"NUMERO_TITULO_BRASIL", {kNull, kNull}, ""},
-      {"NUMERO_TITULO_BANCO_CEF", {T("1"), kNull, N(0)}, ""},
-      {"NUMERO_TITULO_SICREDI", {T("0165"), T("02"), T("00623"), kNull}, ""},
-      {"NUMERO_TITULO_SANTANDER", {T("")}, ""},
-      {"NUMERO_TITULO_KOBOLD", {kNull}, ""},
+      {"NUMERO_TITULO_BRADESCO", {T("09"), kNull}, "<null>"},
+      {"NUMERO_TITULO_BRADESCO", {kNull, T("")}, "<null>"},  // no number: the wallet is not needed
+      {"NUMERO_TITULO_ITAU", {T("0057"), T("12345"), T("110"), T("  ")}, "<null>"},
+      {"NUMERO_TITULO_BRASIL", {kNull, kNull}, "<null>"},
+      {"NUMERO_TITULO_BANCO_CEF", {T("1"), kNull, N(0)}, "<null>"},
+      {"NUMERO_TITULO_SICREDI", {T("0165"), T("02"), T("00623"), kNull}, "<null>"},
+      {"NUMERO_TITULO_SANTANDER", {T("")}, "<null>"},
+      {"NUMERO_TITULO_KOBOLD", {kNull}, "<null>"},
+      {"NUMERO_TITULO_BRADESCO", {T("09"), T(".")}, "."},
+      {"NUMERO_TITULO_BRADESCO", {kNull, T(" . ")}, "."},
+      {"NUMERO_TITULO_BRADESCO", {T("09"), T("0")}, "0"},
+      {"NUMERO_TITULO_UY3", {T("109"), N(0)}, "0"},
+      {"NUMERO_TITULO_ITAU", {kNull, T("123456"), T("110"), T(".")}, "."},
+      {"NUMERO_TITULO_BRASIL", {T("0"), N(5)}, "0"},
+      {"NUMERO_TITULO_BRASIL", {T("."), kNull}, "."},
+      {"NUMERO_TITULO_BANCO_CEF", {T("XX"), T("0"), N(0)}, "0"},
+      {"NUMERO_TITULO_SANTANDER", {T(".")}, "."},
+      {"NUMERO_TITULO_SICOOB", {T("0001"), T("19"), T(".")}, "."},
+      {"NUMERO_TITULO_RURAL", {kNull, T("0")}, "0"},
+  };
+  for (const TitleCase& c : cases) {
+    std::string call = Fn(c.routine, static_cast<int>(c.args.size()));
+    SCOPED_TRACE(call + " with " + c.args.back().AsString());
+    EXPECT_EQ(ErrorOf(call, c.args), "");
+    EXPECT_EQ(Call(call, c.args), c.expected);
+  }
+}
+
+// The remittance query passes the title's key last; the routine's error then
+// names the title by its number and key.
+TEST_F(RemessaRoutinesTest, ARefusedNumberNamesItsTitle) {
+  Title(100, "NF123-02", N(10));
+  const TitleCase cases[] = {
+      {"NUMERO_TITULO_BRADESCO", {T("09"), T("12A"), N(100)},
+       "NUMERO_TITULO_BRADESCO: número '12A' inválido (título NF123-02, chave 100)"},
+      {"NUMERO_TITULO_BANCO_CEF", {T("XX"), T("1"), N(0), N(100)},
+       "NUMERO_TITULO_BANCO_CEF: modalidade 'XX' inválida (título NF123-02, chave 100)"},
+      {"NUMERO_TITULO_ITAU", {T("0057"), T("12345-6"), T("110"), T("1"), N(100)},
+       "NUMERO_TITULO_ITAU: conta '12345-6' inválida (título NF123-02, chave 100)"},
+      {"NUMERO_TITULO_BRASIL", {T("1"), N(5), N(100)},
+       "NUMERO_TITULO_BRASIL: convênio de '5' dígitos não suportado (título NF123-02, chave 100)"},
+      {"NUMERO_TITULO_SANTANDER", {T("-"), N(100)}, "NUMERO_TITULO_SANTANDER: número '-' inválido (título NF123-02"},
+      {"NUMERO_TITULO_SAFRA", {T("1"), N(100)}, ""},  // a number the rule takes: no error
+      {"NUMERO_TITULO_SAFRA", {T("A"), N(999)}, "número 'A' inválido (título chave 999)"},  // an unknown key
   };
   for (const TitleCase& c : cases) {
     std::string call = Fn(c.routine, static_cast<int>(c.args.size()));
     SCOPED_TRACE(call);
-    EXPECT_EQ(Call(call, c.args), "<null>");
+    std::string error = ErrorOf(call, c.args);
+    if (*c.expected == '\0') EXPECT_EQ(error, "");
+    else EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "db/error.h"
 #include "db/query.h"
 #include "remessa/arquivo_remessa_detalhe.h"
 #include "support/fixtures.h"
@@ -160,13 +161,81 @@ TEST_F(RemessaRows, ValuesAreFormattedAsTheFilesWantThem) {
       {"CARTEIRA_IMPRESSAO", "09"},
       {"ESPECIE_BOLETO", "01"},
       {"IDENTIFICADOR_TITULO_BANCO", "000000000"},
-      {"DESC_BANCO", "237 - BANCO BRADES"},
+      {"DESC_BANCO", "237BANCO BRADESCO "},  // the bank's code and name, 18 characters
+      {"PORCENTAGEM_MORA_MES", "0000000000099"},  // 0,033 % a day: 0,99 % a month
       {"CODIGO_BANCO_REMESSA", "237"},
       {"LAYOUT_REMESSA", "2"},
   };
   for (const Case& c : cases) EXPECT_EQ(Col(c.column), c.expected) << c.column;
   EXPECT_EQ(form_.qryRemessaCNAB400.FieldByName("PORCENTAGEM_MULTA").DisplayText(), "2,00");
   EXPECT_TRUE(form_.qryRemessaCNAB400.FieldByName("NOME_BANCO").IsNull());
+  EXPECT_TRUE(form_.qryRemessaCNAB400.FieldByName("DESC_BANCO_CORRESPONDENTE").IsNull());
+}
+
+TEST_F(RemessaRows, BankDescriptionsAreTheCodeFollowedByTheName) {
+  Exec("INSERT INTO KORAX_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (33, 'SANTANDER')");
+  Exec("UPDATE KORAX_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 33 WHERE SEQUENCIAL_TITULO_RECEBER = 101");
+  Rows();
+  RowOfTitle(101);
+  EXPECT_EQ(Col("DESC_BANCO"), "237BANCO BRADESCO ");
+  EXPECT_EQ(Col("DESC_BANCO_CORRESPONDENTE"), "33SANTANDER");
+  EXPECT_EQ(Col("NOME_BANCO"), "SANTANDER");
+}
+
+// The monthly interest rate is the daily percentage times 30, in hundredths;
+// Banco do Brasil takes 15 digits, Sicoob the daily rate rounded first.
+TEST_F(RemessaRows, MonthlyInterestRateIsTheDailyRateTimesThirty) {
+  Exec("UPDATE KORAX_FIN.TITULO_RECEBER SET MORA_DIARIA = 0.0333 WHERE SEQUENCIAL_TITULO_RECEBER = 100");
+  for (const char* bank : {"1", "756"}) {
+    Exec(std::string("INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, "
+                     "CODIGO_INSTRUCAO_COBRANCA, CODIGO_INSTRUCAO, NAO_ENVIAR) VALUES (1") +
+         bank + ", " + bank + ", 1, 1, 0)");
+  }
+  struct Case {
+    double bank;
+    int cobrebemx;
+    const char* expected;
+  } cases[] = {
+      {237, 0, "0000000000100"},  // 0,999 % a month
+      {237, 1, "0000000000100"},
+      {1, 0, "000000000000100"},
+      {756, 0, "0000000000090"},  // 0,03 % a day
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bank) + " " + std::to_string(c.cobrebemx));
+    Exec("UPDATE KORAX_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = " + std::to_string(c.cobrebemx));
+    Rows(c.bank, 10);
+    RowOfTitle(100);
+    EXPECT_EQ(Col("PORCENTAGEM_MORA_MES"), c.expected);
+  }
+}
+
+// The company prints the boletos, so the query works the Bradesco check digit out.
+TEST_F(RemessaRows, ATitleWithoutItsNumberYetDoesNotStopTheBatch) {
+  Exec("UPDATE KORAX_FIN.CARTEIRA SET IMPRIME_BOLETO = 1");
+  for (const char* mark : {".", "0"}) {
+    SCOPED_TRACE(mark);
+    Exec(std::string("UPDATE KORAX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '") + mark +
+         "' WHERE SEQUENCIAL_TITULO_RECEBER = 100");
+    ASSERT_EQ(Rows().RecordCount(), 3u);
+    RowOfTitle(100);
+    EXPECT_EQ(Col("NOSSO_NUMERO"), mark);
+    EXPECT_EQ(Col("NOSSO_NUMERO_BRADESCO"), mark);
+  }
+}
+
+TEST_F(RemessaRows, ANumberTheBankRuleRefusesNamesItsTitleAndRoutine) {
+  Exec("UPDATE KORAX_FIN.CARTEIRA SET IMPRIME_BOLETO = 1");
+  Exec("UPDATE KORAX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '12A' WHERE SEQUENCIAL_TITULO_RECEBER = 100");
+  std::string error;
+  try {
+    Rows();
+  } catch (const db::DatabaseError& e) {
+    error = e.what();
+  }
+  EXPECT_NE(error.find("NUMERO_TITULO_BRADESCO: número '12A' inválido (título NF123-02, chave 100)"),
+            std::string::npos)
+      << error;
 }
 
 TEST_F(RemessaRows, BillingAddressRules) {

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "layouts/cnab400_bradesco.h"
 #include "layouts/row.h"
 
 namespace cobranca::layouts {
@@ -34,12 +35,14 @@ Cell RegistrosLote() { return Z(Sequence(-1)); }
 Cell RegistrosArquivo() { return Z(Sequence()); }
 
 // Agency and account (20 characters) of the file header, the lot header and
-// segment P, closed by `fecho`.
+// segment P, closed by `fecho`. Itaú closes them with the account's DAC, which
+// it reads (its CNAB 240 manual: header 72, lot header 73, segment P 37).
 Cell AgenciaConta(const char* fecho) {
   return When(LayoutIndexIs(1), Z(20, Col("IDENTIFICACAO_EMPRESA_COBRANCA")),
               When(Banco(341),
                    Seq({Lit("0"), Z(4, Col("PREFIXO_AGENCIA")).First(4), Lit(" "), Lit("0000000"),
-                        Z(5, Col("CONTA_CORRENTE")).First(5), Lit(" "), Lit(fecho)}),
+                        Z(5, Col("CONTA_CORRENTE")).First(5), Lit(" "),
+                        Z(1, Col("DIGITO_CONTA_CORRENTE")).First(1)}),
                    Seq({Z(5, Col("PREFIXO_AGENCIA")).First(5), S(1, Col("DIGITO_AGENCIA")).First(1).U(),
                         Z(12, Col("CONTA_CORRENTE")).First(12), S(1, Col("DIGITO_CONTA_CORRENTE")).First(1),
                         Lit(fecho)})));
@@ -56,8 +59,8 @@ Cell CodigoConvenio() {
 // Banco do Brasil, with either layout index: the 17-digit number of 7-digit
 // agreements, left-aligned. Itaú, by its CNAB 240 manual: portfolio (3),
 // number (8) and its check digit (the DAC of the title number the database
-// works out for bank 341), eight blanks. Every other bank, by FEBRABAN: the
-// bank's title number, left-aligned.
+// works out for bank 341; zeros while the title has no number), eight blanks.
+// Every other bank, by FEBRABAN: the bank's title number, left-aligned.
 Cell NossoNumero() {
   return When(Banco(756),
               Seq({Z(10, Col("NOSSO_NUMERO")).First(10).U(), Lit("01"),
@@ -65,7 +68,9 @@ Cell NossoNumero() {
               When(Banco(1), S(Col("NOSSO_NUMERO")).First(17).U(),
                    When(Banco(341),
                         Seq({Z(3, Col("CARTEIRA_IMPRESSAO")).Trimmed().First(3),
-                             Z(9, Col("NOSSO_NUMERO_CREDIT_PARTNERS")).First(9), Blank(8)}),
+                             When(NossoNumeroVazio("NOSSO_NUMERO_CREDIT_PARTNERS"), Zeros(9),
+                                  Z(9, Col("NOSSO_NUMERO_CREDIT_PARTNERS")).First(9)),
+                             Blank(8)}),
                         S(Col("NOSSO_NUMERO")).First(20).U())));
 }
 
@@ -140,6 +145,9 @@ Record HeaderLote() {
 
 // Itaú's document number takes 63-72, followed by five blanks to 77, as its
 // CNAB 240 manual has it.
+// The currency (228-229) is the real in FEBRABAN's table, "09", for every bank:
+// MOEDA holds the CNAB 400 codes of some banks ("1", "0"), which mean no
+// currency in CNAB 240.
 // The amounts the query delivers with 13 digits (daily interest, the monthly
 // interest rate of most banks) get zeros on the left to fill their 15
 // positions, two decimals implied, so every record keeps its 240 characters.
@@ -180,7 +188,7 @@ Record SegmentoP() {
       {222, 223, When(protesto, Z(Col("DIAS_PROTESTO")), Lit("00"))},
       {224, 224, Lit("0")},
       {225, 227, Blank()},
-      {228, 229, Z(Col("MOEDA"))},
+      {228, 229, Lit("09")},
       {230, 239, Lit("0000000000")},
       {240, 240, Lit(" ")},
   });

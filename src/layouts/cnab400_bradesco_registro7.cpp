@@ -8,13 +8,15 @@
 #include "layouts/cnab400_bradesco.h"
 #include "layouts/cnab400_bradesco_fundos.h"
 #include "layouts/row.h"
+#include "remessa/formatting.h"
 
 namespace cobranca::layouts {
 
 namespace {
 
 // The guarantor's street, CEP, city and state (75 characters), looked up once
-// by the account's guarantor CPF/CNPJ; empty when no entity has it.
+// by the account's guarantor CPF/CNPJ; empty when no entity has it. Without
+// accents, as every text the banks read.
 const Prepared kEnderecoAvalista("ENDERECO_AVALISTA");
 // Portfolio (3), agency, account and its digit (16 characters), from the first row.
 const Prepared kContaAvalista("CONTA_REGISTRO_AVALISTA");
@@ -30,7 +32,7 @@ std::string EnderecoAvalista(const Row& r) {
   if (q.Eof()) return {};
   std::string texto;
   for (const char* coluna : {"endereco", "cep", "cidade", "uf"}) texto += q.FieldByName(coluna).AsString();
-  return texto;
+  return remessa::RemoveAcentos(texto);
 }
 
 // An address that is blank when trimmed writes no type 7 record.

@@ -3,11 +3,13 @@
 // them, the mapping of instruction codes, open amounts and the per-instruction
 // checks of the remittance query.
 //
-// Title numbers: a null or empty number (no title number yet) gives null; any
-// other argument a bank rule needs must be present. A value the rule cannot
-// take -- a non-digit, more significant digits than the field holds -- raises
-// DatabaseError naming the routine and the value: a wrong check digit in a
-// remittance is worse than a refused file.
+// Title numbers: a null or empty number (no title number yet) gives null, and
+// the marks "." and "0" that stand for no number come back as they are, so the
+// layouts write their zeros; any other argument a bank rule needs must be
+// present. A value the rule cannot take -- a non-digit, more significant digits
+// than the field holds -- raises DatabaseError naming the routine and the value,
+// and the title when the caller passes its key as the last argument: a wrong
+// check digit in a remittance is worse than a refused file.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -147,21 +149,52 @@ const char* Invalid(std::string_view label) {
   return "inválido";
 }
 
-[[noreturn]] void Refuse(std::string_view routine, const std::string& message) {
-  throw DatabaseError(std::string(routine) + ": " + message);
+// The title a title-number routine works for, named in its errors: the remittance
+// query passes the title's key after the bank's arguments.
+class Titulo {
+ public:
+  Titulo() = default;
+  Titulo(Connection& conn, std::span<const Value> a, size_t key_at)
+      : conn_(&conn), key_(key_at < a.size() ? WholeNumber(a[key_at]) : std::nullopt) {}
+
+  // " (título NF123-02, chave 100)", or nothing without a key.
+  std::string Describe() const {
+    if (!key_) return {};
+    Query q(*conn_, "SELECT NUMERO_TITULO FROM KORAX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO");
+    q.ParamByName("TITULO").SetInteger(*key_);
+    q.Open();
+    std::string numero = q.Eof() ? "" : Text(q.Fields(0).value());
+    return " (título " + (numero.empty() ? "" : numero + ", ") + "chave " + std::to_string(*key_) + ")";
+  }
+
+ private:
+  Connection* conn_ = nullptr;
+  std::optional<int64_t> key_;
+};
+
+[[noreturn]] void Refuse(std::string_view routine, const std::string& message, const Titulo& titulo = {}) {
+  throw DatabaseError(std::string(routine) + ": " + message + titulo.Describe());
+}
+
+// What a title number that is not there yet gives: null for null or empty, the
+// mark itself for "." and "0"; nothing for a number to work on.
+std::optional<Value> SemNumero(const std::string& numero) {
+  if (numero.empty()) return Value();
+  if (numero == "." || numero == "0") return Value::Text(numero);
+  return std::nullopt;
 }
 
 // The digits of a present argument, zero-filled to its width. Leading zeros
 // beyond the field are dropped; more significant digits are refused.
-std::string FieldDigits(std::string_view routine, const Arg& arg, std::string text) {
+std::string FieldDigits(std::string_view routine, const Arg& arg, std::string text, const Titulo& titulo = {}) {
   std::string shown = text;
   if (arg.adapt) text = arg.adapt(std::move(text));
-  if (!AllDigits(text)) Refuse(routine, std::string(arg.label) + " '" + shown + "' " + Invalid(arg.label));
+  if (!AllDigits(text)) Refuse(routine, std::string(arg.label) + " '" + shown + "' " + Invalid(arg.label), titulo);
   size_t limit = static_cast<size_t>(std::max(arg.width, arg.max_width));
   size_t first = text.find_first_not_of('0');
   size_t significant = first == std::string::npos ? 0 : text.size() - first;
   if (significant > limit)
-    Refuse(routine, std::string(arg.label) + " '" + shown + "' excede " + std::to_string(limit) + " dígitos");
+    Refuse(routine, std::string(arg.label) + " '" + shown + "' excede " + std::to_string(limit) + " dígitos", titulo);
   if (text.size() > limit) text.erase(0, text.size() - limit);
   if (text.size() < static_cast<size_t>(arg.width)) text.insert(0, static_cast<size_t>(arg.width) - text.size(), '0');
   return text;
@@ -169,18 +202,20 @@ std::string FieldDigits(std::string_view routine, const Arg& arg, std::string te
 
 std::string RoutineName(const char* suffix) { return std::string("NUMERO_TITULO_") + suffix; }
 
-Value ComposeTitleNumber(const TitleNumberRule& rule, std::span<const Value> a) {
+Value ComposeTitleNumber(Connection& conn, const TitleNumberRule& rule, std::span<const Value> a) {
   const std::string routine = RoutineName(rule.name);
   for (size_t i = 0; i < rule.args.size() && i < a.size(); ++i)
-    if (rule.args[i].role == Role::kNumber && Text(a[i]).empty()) return Value();
+    if (rule.args[i].role == Role::kNumber)
+      if (std::optional<Value> none = SemNumero(Text(a[i]))) return *none;
 
+  const Titulo titulo(conn, a, rule.args.size());
   std::string checked, printed;
   for (size_t i = 0; i < rule.args.size(); ++i) {
     const Arg& arg = rule.args[i];
     if (arg.role == Role::kIgnored) continue;
     std::string text = i < a.size() ? Text(a[i]) : "";
-    if (text.empty()) Refuse(routine, std::string(arg.label) + " ausente");
-    std::string digits = FieldDigits(routine, arg, std::move(text));
+    if (text.empty()) Refuse(routine, std::string(arg.label) + " ausente", titulo);
+    std::string digits = FieldDigits(routine, arg, std::move(text), titulo);
     checked += digits;
     if (arg.role != Role::kKey) printed += digits;
   }
@@ -279,28 +314,30 @@ const std::vector<TitleNumberRule>& TitleNumberRules() {
 // 11-digit number (convênio and sequence) takes one, modulus 11, 10 -> "X".
 // The function receives only the convênio's length, so the stored number
 // holds the convênio.
-Value NumeroTituloBrasil(Connection&, std::span<const Value> a) {
+Value NumeroTituloBrasil(Connection& conn, std::span<const Value> a) {
   const char* routine = "NUMERO_TITULO_BRASIL";
-  if (Text(a[0]).empty()) return Value();
-  if (Text(a[1]).empty()) Refuse(routine, "tamanho do convênio ausente");
+  if (std::optional<Value> none = SemNumero(Text(a[0]))) return *none;
+  const Titulo titulo(conn, a, 2);
+  if (Text(a[1]).empty()) Refuse(routine, "tamanho do convênio ausente", titulo);
   std::optional<int64_t> length = WholeNumber(a[1]);
-  if (length == 7) return Value::Text(FieldDigits(routine, {"número", Role::kNumber, 17}, Text(a[0])));
+  if (length == 7) return Value::Text(FieldDigits(routine, {"número", Role::kNumber, 17}, Text(a[0]), titulo));
   if (length == 4 || length == 6) {
-    std::string n = FieldDigits(routine, {"número", Role::kNumber, 11}, Text(a[0]));
+    std::string n = FieldDigits(routine, {"número", Role::kNumber, 11}, Text(a[0]), titulo);
     return Value::Text(n + CheckDigit(kBrasil, n));
   }
-  Refuse(routine, "convênio de '" + Text(a[1]) + "' dígitos não suportado");
+  Refuse(routine, "convênio de '" + Text(a[1]) + "' dígitos não suportado", titulo);
 }
 
 // Itaú, Cobrança CNAB 400, DAC: agência + conta + carteira + nosso número, modulus
 // 10; for the wallets 126, 131, 146, 150 and 168 only carteira + nosso número.
-Value NumeroTituloItau(Connection&, std::span<const Value> a) {
+Value NumeroTituloItau(Connection& conn, std::span<const Value> a) {
   const char* routine = "NUMERO_TITULO_ITAU";
-  if (Text(a[3]).empty()) return Value();
+  if (std::optional<Value> none = SemNumero(Text(a[3]))) return *none;
+  const Titulo titulo(conn, a, 4);
   auto part = [&](size_t i, Arg arg) {
     std::string t = Text(a[i]);
-    if (t.empty()) Refuse(routine, std::string(arg.label) + " ausente");
-    return FieldDigits(routine, arg, t);
+    if (t.empty()) Refuse(routine, std::string(arg.label) + " ausente", titulo);
+    return FieldDigits(routine, arg, t, titulo);
   };
   std::string carteira = part(2, {"carteira", Role::kKey, 3});
   std::string numero = part(3, {"número", Role::kNumber, 8});
@@ -564,15 +601,16 @@ Value Parcela(Connection& conn, std::span<const Value> a) {
 
 void RegisterRemessaRoutines(RoutineRegistry& r) {
   const std::string pkg = "KORAX_FIN.PKG_REMESSA.";
+  // Each title-number routine takes the title's key after the bank's arguments.
   for (const TitleNumberRule& rule : TitleNumberRules()) {
     int required = 0, total = static_cast<int>(rule.args.size());
     for (const Arg& arg : rule.args)
       if (arg.role != Role::kIgnored) ++required;
-    r.Add({pkg + RoutineName(rule.name), required, total,
-           [&rule](Connection&, std::span<const Value> a) { return ComposeTitleNumber(rule, a); }});
+    r.Add({pkg + RoutineName(rule.name), required, total + 1,
+           [&rule](Connection& conn, std::span<const Value> a) { return ComposeTitleNumber(conn, rule, a); }});
   }
-  r.Add({pkg + "NUMERO_TITULO_BRASIL", 2, 2, NumeroTituloBrasil});
-  r.Add({pkg + "NUMERO_TITULO_ITAU", 4, 4, NumeroTituloItau});
+  r.Add({pkg + "NUMERO_TITULO_BRASIL", 2, 3, NumeroTituloBrasil});
+  r.Add({pkg + "NUMERO_TITULO_ITAU", 4, 5, NumeroTituloItau});
   r.Add({pkg + "NUMERO_TITULO_KOBOLD", 1, 1, NumeroTituloKobold});
   r.Add({pkg + "FORMATA_DATA_REMESSA", 2, 2, FormataDataRemessa, {}, {}, true});
   r.Add({pkg + "FORMATA_CODIGO_CEDENTE", 2, 3, FormataCodigoCedente});
