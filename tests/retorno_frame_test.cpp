@@ -224,7 +224,7 @@ TEST_F(RetornoMolduraArquivoTest, AFileThatBeginsWithARemittanceHeaderIsRefusedW
       {Registro400(240, "34100000").Em(143, "1"), true, "CNAB 240 file header, remittance code"},
       {Registro400(240, "34100000").Em(143, "2"), false, "CNAB 240 file header, return code"},
       {Registro400(240, "01700000").Em(143, "2"), false, "a CNAB 240 return of bank 017 is no CNAB 400 remittance"},
-      {Registro400(240, "34100011").Em(143, "1"), false, "a batch header is no file header"},
+      {Registro400(240, "01700011").Em(143, "1"), false, "a batch header of bank 017 first: no file header"},
       {Registro400(400, "1").Em(2, "01"), false, "no header: a detail comes first"},
   };
   for (const Caso& c : casos) {
