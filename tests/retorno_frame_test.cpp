@@ -99,6 +99,37 @@ TEST(RetornoMemDataSetTest, NavigationAndDelete) {
   EXPECT_TRUE(ds.FieldByName("ID").IsNull());
 }
 
+// A posted value comes back with the type and bytes it was written with, whatever
+// the column's type, through a later edit of the record too.
+TEST(RetornoMemDataSetTest, PostedValuesKeepTheirTypesAndBytes) {
+  const Value valores[] = {Value(),
+                           Value::Integer(-9007199254740993),
+                           Value::Float(0.1),
+                           Value::DateTime(46372.75),
+                           Value::Text(""),
+                           Value::Text(std::string("Ção\0\xFF", 6)),
+                           Value::Text(std::string(70000, 'x')),
+                           Value::Blob(std::string("\0\1", 2))};
+  std::vector<retorno::MemColumn> colunas;
+  for (size_t i = 0; i < std::size(valores); ++i) colunas.push_back({"C" + std::to_string(i), DataType::Text});
+  MemDataSet ds(colunas);
+  for (int registro = 0; registro < 2; ++registro) {
+    ds.Append();
+    for (size_t i = 0; i < std::size(valores); ++i) ds.FieldByName("C" + std::to_string(i)).Set(valores[i]);
+    ds.Post();
+  }
+  ds.MoveTo(0);
+  ds.Edit();
+  ds.FieldByName("C4").SetInteger(4);
+  ds.Post();
+  for (size_t i = 0; i < std::size(valores); ++i) {  // the same type and the same bytes
+    EXPECT_EQ(ds.Value(0, i), i == 4 ? Value::Integer(4) : valores[i]) << i;
+    EXPECT_EQ(ds.Value(1, i), valores[i]) << i;
+  }
+  EXPECT_THROW(ds.Value(2, 0), std::out_of_range);
+  EXPECT_THROW(ds.Value(0, std::size(valores)), std::out_of_range);
+}
+
 TEST(RetornoRegistroTest, CopyTrimsAndDecodesAndNeverFails) {
   const std::string bytes = std::string("1  AB\tC  \xC7\xE3o\x01", 14);
   retorno::Registro r(bytes, 7);

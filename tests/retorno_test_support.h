@@ -105,7 +105,7 @@ class RetornoTeste : public ::testing::Test {
   retorno::TF_ArquivoRetornoDetalhe& tela() { return *tela_; }
   retorno::MemDataSet& cds() { return tela_->cdsRetorno; }
   // A column of a posted row of cdsRetorno.
-  const db::Value& Coluna(size_t linha, const char* nome) {
+  db::Value Coluna(size_t linha, const char* nome) {
     return cds().Value(linha, static_cast<size_t>(cds().FindColumn(nome)));
   }
 
