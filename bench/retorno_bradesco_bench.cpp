@@ -1,8 +1,10 @@
 // Importing a 100k-line Bradesco return against a database of 100k titles, every
 // lookup done: the title by its seu-número key, the account, the completion
 // query with the account configuration, the occurrence's instruction and the
-// liquidation test. Once with the statement cache, once without it.
+// liquidation test. Once with the statement cache, once without it. Then what
+// such an import holds in memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <fstream>
@@ -144,5 +146,47 @@ void ImportaTitulosDesconhecidos(benchmark::State& state) {
   state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(linhas), benchmark::Counter::kIsRate);
 }
 BENCHMARK(ImportaTitulosDesconhecidos)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A "Name:   1234 kB" line of /proc/self/status, in bytes.
+double StatusDoProcesso(const std::string& nome) {
+  std::ifstream in("/proc/self/status");
+  for (std::string linha; std::getline(in, linha);)
+    if (linha.rfind(nome + ":", 0) == 0) return std::stod(linha.substr(nome.size() + 1)) * 1024;
+  return 0;
+}
+
+// Bytes the program holds on the heap, mapped blocks included.
+double HeapEmUso() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// The memory of a 100k-line import: the heap bytes each row of cdsRetorno keeps,
+// and how far the import raises the process's peak resident memory (per 100k
+// lines, whatever COBRANCA_BENCH_ROWS is).
+void MemoriaImportacaoBradesco(benchmark::State& state) {
+  Dono();
+  static const std::string arquivo = Arquivo();
+  const retorno::MembroBradesco& bradesco = *retorno::MembroBradescoPorExportacao("ex_importa_retorno_cobranca_bradesco");
+  double por_linha = 0, pico = 0;
+  size_t linhas = 0;
+  for (auto _ : state) {
+    retorno::TF_ArquivoRetornoDetalhe tela(session::Session());
+    tela.nome_arquivo = arquivo;
+    tela.codigo_banco = 237;
+    tela.sequencial_conta_corrente = 10;
+    const double residente = StatusDoProcesso("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const double heap = HeapEmUso();
+    retorno::ImportaRetornoBradesco(tela, bradesco);
+    linhas = tela.cdsRetorno.RecordCount();
+    por_linha = (HeapEmUso() - heap) / static_cast<double>(linhas);
+    pico = (StatusDoProcesso("VmHWM") - residente) / 1e6 * 100000 / static_cast<double>(linhas);
+  }
+  if (linhas != static_cast<size_t>(kLinhas)) state.SkipWithError("a line was not imported");
+  state.counters["bytes_per_row"] = por_linha;
+  state.counters["peak_rss_growth_MB_per_100k"] = pico;
+}
+BENCHMARK(MemoriaImportacaoBradesco)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -108,9 +108,9 @@ TEST_F(RetornoBradescoTest, CreditDateRules) {
       {Cabecalho(), "0000000010", "      ", Data(19, 12, 2026), "blank: the header's"},
       {Cabecalho(), "0000000010", "000000", std::nullopt, "zeros are no date, the header is not used"},
       {Cabecalho("      "), "0000000010", "      ", std::nullopt, "no date anywhere"},
-      {Registro400(400, "01RETORNO").Em(380, "191226"), "0000000010", "      ", std::nullopt,
+      {Registro400(400, "0RETORNO").Em(380, "191226"), "0000000010", "      ", std::nullopt,
        "a header not beginning with 02 gives no fallback"},
-      {Registro400(400, "01RETORNO"), "0000000010", "171226", Data(17, 12, 2026), "and the file still imports"},
+      {Registro400(400, "0RETORNO"), "0000000010", "171226", Data(17, 12, 2026), "and the file still imports"},
       {Cabecalho(), "0000000011", "171226", Data(16, 12, 2026), "collateralised: the occurrence date"},
       {Cabecalho(), "0000000010", "310226", std::nullopt, "a date that does not exist"},
   };

@@ -1,13 +1,15 @@
 // The pieces under every return importer: the in-memory dataset, the record and
-// its conversions, the line reading of the frame, the screen's calling rule and
-// the reason tables.
+// its conversions, the line reading of the frame, the file it reads, the screen's
+// calling rule and the reason tables.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "framework/user_interaction.h"
 #include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno/importadores.h"
 #include "retorno/moldura.h"
 #include "retorno/motivos/motivos.h"
 #include "retorno/registro.h"
@@ -97,6 +99,37 @@ TEST(RetornoMemDataSetTest, NavigationAndDelete) {
   EXPECT_TRUE(ds.FieldByName("ID").IsNull());
 }
 
+// A posted value comes back with the type and bytes it was written with, whatever
+// the column's type, through a later edit of the record too.
+TEST(RetornoMemDataSetTest, PostedValuesKeepTheirTypesAndBytes) {
+  const Value valores[] = {Value(),
+                           Value::Integer(-9007199254740993),
+                           Value::Float(0.1),
+                           Value::DateTime(46372.75),
+                           Value::Text(""),
+                           Value::Text(std::string("Ção\0\xFF", 6)),
+                           Value::Text(std::string(70000, 'x')),
+                           Value::Blob(std::string("\0\1", 2))};
+  std::vector<retorno::MemColumn> colunas;
+  for (size_t i = 0; i < std::size(valores); ++i) colunas.push_back({"C" + std::to_string(i), DataType::Text});
+  MemDataSet ds(colunas);
+  for (int registro = 0; registro < 2; ++registro) {
+    ds.Append();
+    for (size_t i = 0; i < std::size(valores); ++i) ds.FieldByName("C" + std::to_string(i)).Set(valores[i]);
+    ds.Post();
+  }
+  ds.MoveTo(0);
+  ds.Edit();
+  ds.FieldByName("C4").SetInteger(4);
+  ds.Post();
+  for (size_t i = 0; i < std::size(valores); ++i) {  // the same type and the same bytes
+    EXPECT_EQ(ds.Value(0, i), i == 4 ? Value::Integer(4) : valores[i]) << i;
+    EXPECT_EQ(ds.Value(1, i), valores[i]) << i;
+  }
+  EXPECT_THROW(ds.Value(2, 0), std::out_of_range);
+  EXPECT_THROW(ds.Value(0, std::size(valores)), std::out_of_range);
+}
+
 TEST(RetornoRegistroTest, CopyTrimsAndDecodesAndNeverFails) {
   const std::string bytes = std::string("1  AB\tC  \xC7\xE3o\x01", 14);
   retorno::Registro r(bytes, 7);
@@ -173,6 +206,87 @@ TEST_F(RetornoMolduraTest, TheGuardCancelsTheRowBeingBuilt) {
   ASSERT_EQ(cds().RecordCount(), 2u);
   EXPECT_EQ(Coluna(0, "SEU_NUMERO").AsString(), "A");
   EXPECT_EQ(Coluna(1, "SEU_NUMERO").AsString(), "B");
+}
+
+// The whole frame on a file, with a reader that keeps the lines it is given.
+class RetornoMolduraArquivoTest : public testing::RetornoImportacaoTeste {
+ protected:
+  struct Copista : retorno::LeitorRetorno {
+    explicit Copista(std::vector<std::string>& l) : lidas(l) {}
+    void LeLinha(const retorno::Registro& r) override { lidas.push_back(r.Copy(1, 20)); }
+    std::vector<std::string>& lidas;
+  };
+
+  void Importa(const std::string& nome) {
+    lidas_.clear();
+    Mensagens().clear();
+    tela().nome_arquivo = nome;
+    retorno::ImportaRetorno(tela(), {237, "o Banco Bradesco", [&](int) { return std::make_unique<Copista>(lidas_); }});
+  }
+
+  std::vector<std::string> lidas_;
+};
+
+TEST_F(RetornoMolduraArquivoTest, APipeIsReadLikeAFile) {
+  const std::string conteudo = testing::Linhas({"02RETORNO", "1 primeiro", "1 segundo", "9"});
+  const std::vector<std::string> linhas = {"02RETORNO", "1 primeiro", "1 segundo", "9"};
+  testing::Cano cano(conteudo);
+  Importa(cano.Nome());
+  EXPECT_EQ(lidas_, linhas);
+  EXPECT_EQ(tela().ProgressaoImportacao.max, 4);
+  Importa(testing::GravaArquivo("como_o_cano.ret", conteudo));
+  EXPECT_EQ(lidas_, linhas);
+  EXPECT_EQ(tela().ProgressaoImportacao.max, 4);
+}
+
+constexpr const char* kArquivoDeRemessa =
+    "O arquivo escolhido é um arquivo de remessa, não de retorno: nenhum registro foi importado.\r"
+    "Verifique se foi escolhido o arquivo de retorno enviado pelo banco.";
+
+TEST_F(RetornoMolduraArquivoTest, AFileThatBeginsWithARemittanceHeaderIsRefusedWhole) {
+  using testing::Registro400;
+  struct Caso {
+    std::string primeira;
+    bool recusado;
+    const char* porque;
+  } casos[] = {
+      {"01REMESSA01COBRANCA", true, "CNAB 400 remittance header"},
+      {"02RETORNO01COBRANCA", false, "CNAB 400 return header"},
+      {Registro400(240, "34100000").Em(143, "1"), true, "CNAB 240 file header, remittance code"},
+      {Registro400(240, "34100000").Em(143, "2"), false, "CNAB 240 file header, return code"},
+      {Registro400(240, "01700000").Em(143, "2"), false, "a CNAB 240 return of bank 017 is no CNAB 400 remittance"},
+      {Registro400(240, "01700011").Em(143, "1"), false, "a batch header of bank 017 first: no file header"},
+      {Registro400(400, "1").Em(2, "01"), false, "no header: a detail comes first"},
+  };
+  for (const Caso& c : casos) {
+    const std::string nome = testing::GravaArquivo("primeiro_registro.ret", testing::Linhas({c.primeira, "1 evento"}));
+    if (!c.recusado) {
+      Importa(nome);
+      EXPECT_EQ(lidas_.size(), 2u) << c.porque;
+      EXPECT_TRUE(Mensagens().empty()) << c.porque;
+      continue;
+    }
+    EXPECT_THROW(Importa(nome), framework::SilentAbort) << c.porque;
+    EXPECT_TRUE(lidas_.empty()) << c.porque;
+    ASSERT_EQ(Mensagens().size(), 1u) << c.porque;
+    EXPECT_EQ(Mensagens()[0].text, kArquivoDeRemessa);
+    EXPECT_EQ(Mensagens()[0].kind, framework::MessageKind::Warning);
+  }
+}
+
+TEST_F(RetornoMolduraArquivoTest, EveryImporterRefusesTheRemittanceFiles) {
+  for (const std::string& exportacao : retorno::ExportacoesDeImportadores()) {
+    for (const char* remessa : {"bradesco_400.rem", "cnab240_itau.rem"}) {
+      Mensagens().clear();
+      tela().nome_arquivo = testing::FixturePath(remessa);
+      tela().rgLayout.item_index = exportacao.ends_with("cnab240") ? 0 : 1;
+      EXPECT_THROW(retorno::ImportaPorExportacao(exportacao, tela()), framework::SilentAbort) << exportacao << remessa;
+      EXPECT_EQ(cds().RecordCount(), 0u) << exportacao << remessa;
+      EXPECT_TRUE(tela().linhas_ignoradas.empty()) << exportacao << remessa;
+      ASSERT_EQ(Mensagens().size(), 1u) << exportacao << remessa;
+      EXPECT_EQ(Mensagens()[0].text, kArquivoDeRemessa);
+    }
+  }
 }
 
 TEST_F(RetornoMolduraTest, TheScreenIsReachedThroughTheAddressOfItsVariable) {

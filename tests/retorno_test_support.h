@@ -1,6 +1,6 @@
 // What the return import tests share: a session on a database with the return
 // fixture, a return screen on it, records built position by position, and files
-// written under the test's temporary folder.
+// written under the test's temporary folder or handed over through a pipe.
 #pragma once
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,31 @@ inline std::string Linhas(std::initializer_list<std::string> linhas) {
   return s;
 }
 
+// A pipe that already holds `conteudo` and is closed for writing, named as a
+// shell's <(...) names it to a program: /dev/fd/N, readable only once. Its
+// read end is inherited by the programs the test runs.
+class Cano {
+ public:
+  explicit Cano(const std::string& conteudo) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    leitura_ = fds[0];
+    // small contents only: the pipe's buffer holds them without a reader
+    const bool escrito = conteudo.size() < 60000 &&
+                         ::write(fds[1], conteudo.data(), conteudo.size()) == static_cast<ssize_t>(conteudo.size());
+    ::close(fds[1]);
+    if (!escrito) throw std::runtime_error("pipe write failed");
+  }
+  ~Cano() { ::close(leitura_); }
+  Cano(const Cano&) = delete;
+  Cano& operator=(const Cano&) = delete;
+
+  std::string Nome() const { return "/dev/fd/" + std::to_string(leitura_); }
+
+ private:
+  int leitura_ = -1;
+};
+
 // A session on a fresh database with the return fixture and a screen for the
 // Bradesco batch of account 10 (whose file names are not checked unless a test
 // asks for it).
@@ -79,7 +105,7 @@ class RetornoTeste : public ::testing::Test {
   retorno::TF_ArquivoRetornoDetalhe& tela() { return *tela_; }
   retorno::MemDataSet& cds() { return tela_->cdsRetorno; }
   // A column of a posted row of cdsRetorno.
-  const db::Value& Coluna(size_t linha, const char* nome) {
+  db::Value Coluna(size_t linha, const char* nome) {
     return cds().Value(linha, static_cast<size_t>(cds().FindColumn(nome)));
   }
 

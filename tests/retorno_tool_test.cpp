@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "retorno_test_support.h"
 #include "support/fixtures.h"
 #include "support/run_tool.h"
 
@@ -82,6 +83,17 @@ TEST_F(RetornoToolTest, ImportsTheDemoCnab240ReturnAsATableAndCsv) {
   EXPECT_NE(csv.out.find("\"3780,45\""), std::string::npos);
 }
 
+TEST_F(RetornoToolTest, AReturnFromAPipeImportsTheSameRows) {
+  const std::string arquivo = testing::FixturePath("retorno_demo_bradesco.ret");
+  const std::string args = "--importer ex_importa_retorno_cobranca_bradesco --account 1 --format json";
+  Saida lido = Retorno(args, arquivo);
+  ASSERT_EQ(lido.status, 0) << lido.err;
+  testing::Cano cano(testing::ReadFixture("retorno_demo_bradesco.ret"));
+  Saida pelo_cano = Retorno(args, cano.Nome());
+  EXPECT_EQ(pelo_cano.status, 0) << pelo_cano.err;
+  EXPECT_EQ(pelo_cano.out, lido.out);
+}
+
 TEST_F(RetornoToolTest, SkippedLinesChangeTheExitStatus) {
   std::string bom;
   {
@@ -105,6 +117,12 @@ TEST_F(RetornoToolTest, RefusesWhatIsNoImportAndReportsTheImportersRefusal) {
   Saida gerador = Retorno("--importer ex_gera_remessa_cobranca_bradesco --account 1", demo);
   EXPECT_EQ(gerador.status, 1);
   EXPECT_NE(gerador.err.find("is not an importer export"), std::string::npos) << gerador.err;
+
+  Saida remessa = Retorno("--importer ex_importa_retorno_cobranca_bradesco --account 1",
+                          testing::FixturePath("bradesco_400.rem"));
+  EXPECT_EQ(remessa.status, 1);
+  EXPECT_TRUE(remessa.out.empty());
+  EXPECT_NE(remessa.err.find("é um arquivo de remessa, não de retorno"), std::string::npos) << remessa.err;
 
   ASSERT_EQ(Roda("sql --db " + db_ +
                  " --write \"UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 1 "

@@ -1,5 +1,8 @@
 #include "retorno/mem_dataset.h"
 
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "db/query.h"
@@ -11,6 +14,23 @@ namespace {
 [[noreturn]] void NotEditing() { throw std::logic_error("Dataset not in edit or insert mode"); }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr size_t kCell = 8;
+
+bool Bytes(db::DataType t) { return t == db::DataType::Text || t == db::DataType::Blob; }
+
+template <typename T>
+void Put(unsigned char* cell, T v) {
+  static_assert(sizeof(T) == kCell);
+  std::memcpy(cell, &v, kCell);
+}
+
+template <typename T>
+T Get(const unsigned char* cell) {
+  T v;
+  std::memcpy(&v, cell, kCell);
+  return v;
+}
 
 }  // namespace
 
@@ -28,7 +48,7 @@ bool MemDataSet::NameEqual::operator()(std::string_view a, std::string_view b) c
 }
 
 const std::string& MemField::name() const { return ds_->columns_[index_].name; }
-const db::Value& MemField::value() const { return ds_->Current(index_); }
+db::Value MemField::value() const { return ds_->Current(index_); }
 void MemField::Set(db::Value v) { ds_->SetCurrent(index_, std::move(v)); }
 
 std::vector<MemColumn> MemDataSet::ColumnsOf(db::Connection& conn, const std::string& table) {
@@ -62,11 +82,66 @@ MemField MemDataSet::FieldByName(std::string_view name) {
   return MemField(*this, static_cast<size_t>(i));
 }
 
-const db::Value& MemDataSet::Current(size_t column) const {
-  static const db::Value kNull;
+MemDataSet::Record MemDataSet::Pack(const std::vector<db::Value>& values) {
+  const size_t n = values.size();
+  size_t size = n * (kCell + 1);
+  for (const db::Value& v : values)
+    if (Bytes(v.type())) size += v.AsBlob().size();
+  // texts are placed by 32-bit offsets
+  if (size > std::numeric_limits<uint32_t>::max()) throw std::length_error("Record too large for the dataset");
+  Record record = std::make_unique_for_overwrite<unsigned char[]>(size);
+  unsigned char* types = record.get() + n * kCell;
+  uint32_t text = static_cast<uint32_t>(n * (kCell + 1));
+  for (size_t i = 0; i < n; ++i) {
+    const db::Value& v = values[i];
+    unsigned char* cell = record.get() + i * kCell;
+    types[i] = static_cast<unsigned char>(v.type());
+    switch (v.type()) {
+      case db::DataType::Null: Put<int64_t>(cell, 0); break;
+      case db::DataType::Integer: Put(cell, v.AsInteger()); break;
+      case db::DataType::Float:
+      case db::DataType::DateTime: Put(cell, v.AsFloat()); break;
+      case db::DataType::Text:
+      case db::DataType::Blob: {
+        const std::string& bytes = v.AsBlob();
+        const uint32_t length = static_cast<uint32_t>(bytes.size());
+        Put(cell, uint64_t{text} << 32 | length);
+        std::memcpy(record.get() + text, bytes.data(), length);
+        text += length;
+        break;
+      }
+    }
+  }
+  return record;
+}
+
+db::Value MemDataSet::Unpack(const Record& record, size_t column) const {
+  const unsigned char* cell = record.get() + column * kCell;
+  const auto type = static_cast<db::DataType>(record[columns_.size() * kCell + column]);
+  switch (type) {
+    case db::DataType::Null: return db::Value();
+    case db::DataType::Integer: return db::Value::Integer(Get<int64_t>(cell));
+    case db::DataType::Float: return db::Value::Float(Get<double>(cell));
+    case db::DataType::DateTime: return db::Value::DateTime(Get<double>(cell));
+    case db::DataType::Text:
+    case db::DataType::Blob: {
+      const uint64_t place = Get<uint64_t>(cell);
+      std::string bytes(reinterpret_cast<const char*>(record.get() + (place >> 32)), place & 0xFFFFFFFFu);
+      return type == db::DataType::Text ? db::Value::Text(std::move(bytes)) : db::Value::Blob(std::move(bytes));
+    }
+  }
+  return db::Value();
+}
+
+db::Value MemDataSet::Value(size_t row, size_t column) const {
+  if (column >= columns_.size()) throw std::out_of_range("Column index out of range");
+  return Unpack(rows_.at(row), column);
+}
+
+db::Value MemDataSet::Current(size_t column) const {
   if (state_ != State::Browse) return buffer_[column];
-  if (rows_.empty()) return kNull;
-  return rows_[current_][column];
+  if (rows_.empty()) return db::Value();
+  return Unpack(rows_[current_], column);
 }
 
 void MemDataSet::SetCurrent(size_t column, db::Value v) {
@@ -112,7 +187,8 @@ void MemDataSet::Append() {
 void MemDataSet::Edit() {
   if (state_ != State::Browse) return;
   if (rows_.empty()) throw std::logic_error("Cannot perform this operation on an empty dataset");
-  buffer_ = rows_[current_];
+  buffer_.resize(columns_.size());
+  for (size_t c = 0; c < columns_.size(); ++c) buffer_[c] = Unpack(rows_[current_], c);
   state_ = State::Edit;
   Fire(AfterEdit);
 }
@@ -121,10 +197,10 @@ void MemDataSet::Post() {
   if (state_ == State::Browse) NotEditing();
   Fire(BeforePost);
   if (state_ == State::Insert) {
-    rows_.push_back(std::move(buffer_));
+    rows_.push_back(Pack(buffer_));
     current_ = rows_.size() - 1;
   } else {
-    rows_[current_] = std::move(buffer_);
+    rows_[current_] = Pack(buffer_);
   }
   buffer_.clear();
   eof_ = false;

@@ -3,11 +3,17 @@
 // stands for the host's client datasets in the return context (cdsRetorno,
 // cdsErros, cdsLog); only this header's surface is used by the importers, so a
 // fuller client dataset can take its place.
+//
+// A return file may have a million events, and the host that holds them is a
+// 32-bit process: a posted record is packed into one block, nine bytes a column
+// and its texts (about half a kilobyte for a return row; see Record), and only
+// the record being edited is a row of values.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,7 +39,7 @@ class MemField {
   MemField(MemDataSet& ds, size_t index) : ds_(&ds), index_(index) {}
 
   const std::string& name() const;
-  const db::Value& value() const;
+  db::Value value() const;
   bool IsNull() const { return value().IsNull(); }
   // Reads as the host's fields do: a null reads as 0 or "".
   double AsFloat() const { return value().AsFloat(); }
@@ -94,14 +100,22 @@ class MemDataSet {
   void EmptyDataSet();
 
   // A posted value, for readers of the whole dataset.
-  const db::Value& Value(size_t row, size_t column) const { return rows_.at(row).at(column); }
+  db::Value Value(size_t row, size_t column) const;
 
   // Host hooks, run as a client dataset runs them.
   DataSetEvent AfterInsert, BeforePost, AfterPost, AfterCancel, AfterEdit, AfterDelete, AfterScroll;
 
  private:
   friend class MemField;
-  const db::Value& Current(size_t column) const;
+
+  // A posted record in one block: an 8-byte cell per column (the integer, the
+  // double, or where the record's text lies in the block and its length), a type
+  // byte per column, then the texts one after another. Null is a type alone.
+  using Record = std::unique_ptr<unsigned char[]>;
+  static Record Pack(const std::vector<db::Value>& values);
+  db::Value Unpack(const Record& record, size_t column) const;
+
+  db::Value Current(size_t column) const;
   void SetCurrent(size_t column, db::Value v);
   void Fire(const DataSetEvent& e) {
     if (e) e(*this);
@@ -120,7 +134,7 @@ class MemDataSet {
 
   std::vector<MemColumn> columns_;
   std::unordered_map<std::string, size_t, NameHash, NameEqual> index_;
-  std::vector<std::vector<db::Value>> rows_;
+  std::vector<Record> rows_;
   std::vector<db::Value> buffer_;  // the record being inserted or edited
   size_t current_ = 0;
   bool eof_ = true;

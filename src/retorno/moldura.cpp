@@ -1,7 +1,9 @@
 #include "retorno/moldura.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 #include "framework/user_interaction.h"
@@ -42,21 +44,52 @@ class FonteLinhas {
   size_t resto_ = std::string::npos;  // where the next line starts within atual_
 };
 
-std::ifstream Abre(const std::string& nome) {
-  std::ifstream in(nome, std::ios::binary);
-  if (!in) throw std::runtime_error("Não foi possível abrir o arquivo \"" + nome + "\".");
-  return in;
-}
+// The return file, opened once. A file on disk is counted and then read again
+// from its start; any other input (a pipe, a terminal) gives its lines only once,
+// so it is kept in memory and counted there.
+class ArquivoRetorno {
+ public:
+  explicit ArquivoRetorno(const std::string& nome) : arquivo_(nome, std::ios::binary) {
+    if (!arquivo_) throw std::runtime_error("Não foi possível abrir o arquivo \"" + nome + "\".");
+    if (arquivo_.tellg() == std::streampos(-1)) {
+      std::ostringstream copia;
+      copia << arquivo_.rdbuf();
+      memoria_.str(std::move(copia).str());
+      fonte_ = &memoria_;
+    }
+    FonteLinhas linhas(*fonte_);
+    std::string linha;
+    while (linhas.Proxima(linha)) {
+      if (total_ == 0) primeira_ = linha;
+      if (total_ < std::numeric_limits<int>::max()) ++total_;
+    }
+    fonte_->clear();
+    if (arquivo_.bad() || !fonte_->seekg(0)) throw std::runtime_error("Erro ao ler o arquivo \"" + nome + "\".");
+  }
 
-int ContaLinhas(const std::string& nome) {
-  std::ifstream in = Abre(nome);
-  FonteLinhas linhas(in);
-  std::string linha;
-  int n = 0;
-  while (linhas.Proxima(linha))
-    if (n < std::numeric_limits<int>::max()) ++n;
-  if (in.bad()) throw std::runtime_error("Erro ao ler o arquivo \"" + nome + "\".");
-  return n;
+  std::istream& fonte() { return *fonte_; }
+  int total() const { return total_; }
+  const std::string& primeira() const { return primeira_; }
+
+ private:
+  std::ifstream arquivo_;
+  std::istringstream memoria_;
+  std::istream* fonte_ = &arquivo_;
+  int total_ = 0;
+  std::string primeira_;
+};
+
+// A remittance read as a return would turn its instruction codes into occurrences
+// (06, a payment), so a file whose first record is a remittance header is no
+// return. A CNAB 240 record has its batch and record type at 4-8, all digits; of
+// those only the file header (00000) tells, by its code at 143. Any other record
+// is CNAB 400, whose header begins with "01" for a remittance and "02" for a
+// return; so a CNAB 240 file of a bank numbered 01x never reads as a remittance.
+bool CabecalhoDeRemessa(std::string_view r) {
+  const std::string_view lote_e_tipo = r.substr(std::min<size_t>(r.size(), 3), 5);
+  if (lote_e_tipo.size() == 5 && lote_e_tipo.find_first_not_of("0123456789") == std::string_view::npos)
+    return lote_e_tipo == "00000" && r.size() >= 143 && r[142] == '1';
+  return r.starts_with("01");
 }
 
 constexpr size_t kLinhasNaMensagem = 20;
@@ -66,6 +99,11 @@ constexpr size_t kLinhasNaMensagem = 20;
 std::string MensagemNomeArquivo(std::string_view assunto) {
   return "Nome do arquivo fora do padrão para " + std::string(assunto) +
          ".\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.";
+}
+
+std::string MensagemArquivoDeRemessa() {
+  return "O arquivo escolhido é um arquivo de remessa, não de retorno: nenhum registro foi importado."
+         "\rVerifique se foi escolhido o arquivo de retorno enviado pelo banco.";
 }
 
 std::string MensagemLayout(std::string_view assunto) {
@@ -113,15 +151,16 @@ void ImportaRetorno(TF_ArquivoRetornoDetalhe& ctx, const Moldura& moldura) {
     remessa::ExibeMensagem(MensagemNomeArquivo(moldura.assunto_arquivo), remessa::TtipoMensagem::alerta);
     throw framework::SilentAbort();
   }
-  const int total = ContaLinhas(ctx.nome_arquivo);
-  ctx.ProgressaoImportacao.SetPosition(0);
-  ctx.ProgressaoImportacao.SetMax(total);
-  {
-    std::ifstream arquivo = Abre(ctx.nome_arquivo);
-    std::unique_ptr<LeitorRetorno> leitor = moldura.leitor(ctx.rgLayout.item_index);
-    if (!leitor) return;
-    LeLinhas(ctx, *leitor, arquivo);
+  ArquivoRetorno arquivo(ctx.nome_arquivo);
+  if (CabecalhoDeRemessa(arquivo.primeira())) {
+    remessa::ExibeMensagem(MensagemArquivoDeRemessa(), remessa::TtipoMensagem::alerta);
+    throw framework::SilentAbort();
   }
+  ctx.ProgressaoImportacao.SetPosition(0);
+  ctx.ProgressaoImportacao.SetMax(arquivo.total());
+  std::unique_ptr<LeitorRetorno> leitor = moldura.leitor(ctx.rgLayout.item_index);
+  if (!leitor) return;
+  LeLinhas(ctx, *leitor, arquivo.fonte());
   InformaLinhasIgnoradas(ctx);
 }
 

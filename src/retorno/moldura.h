@@ -1,7 +1,8 @@
-// The frame every return importer runs: check the file name for the bank, count
-// the lines and size the progress bar, pick the reader of the layout index, read
-// every line inside its own guard, and tell the user which event lines produced
-// no row. A member supplies only its reader.
+// The frame every return importer runs: check the file name for the bank, open
+// the file once, refuse a remittance, count the lines and size the progress bar,
+// pick the reader of the layout index, read every line inside its own guard, and
+// tell the user which event lines produced no row. A member supplies only its
+// reader.
 #pragma once
 
 #include <functional>
@@ -33,9 +34,10 @@ struct Moldura {
   std::function<std::unique_ptr<LeitorRetorno>(int indice)> leitor;
 };
 
-// The import of ctx.nome_arquivo. Ends with framework::SilentAbort after its
-// message when the file name is not valid for the bank; a file that cannot be
-// read throws; every other failure stays within its line.
+// The import of ctx.nome_arquivo, which may also name a pipe. Ends with
+// framework::SilentAbort after its message, reading nothing, when the file name
+// is not valid for the bank or the file begins with a remittance header; a file
+// that cannot be read throws; every other failure stays within its line.
 void ImportaRetorno(TF_ArquivoRetornoDetalhe& ctx, const Moldura& moldura);
 
 // The guarded loop over the lines of `fonte`, advancing the progress bar; the
@@ -48,6 +50,8 @@ void InformaLinhasIgnoradas(TF_ArquivoRetornoDetalhe& ctx);
 
 // "Nome do arquivo fora do padrão para " + subject + "." + CR + the fixed advice.
 std::string MensagemNomeArquivo(std::string_view assunto);
+// The refusal of a file whose first record is a remittance header.
+std::string MensagemArquivoDeRemessa();
 // "Layout \"CNAB240\" não disponível para " + subject (which carries its own dot).
 std::string MensagemLayout(std::string_view assunto);
 

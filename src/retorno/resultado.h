@@ -3,8 +3,10 @@
 // produced no row.
 //
 //   {"colunas": [{"nome": "SEU_NUMERO", "tipo": "texto"}, ...],   tipo: texto, numero, data
-//    "linhas": [[value, ...], ...],   null, numbers, texts; dates as day numbers
-//    "ignoradas": [{"linha": 5, "motivo": "..."}]}
+//    "ignoradas": [{"linha": 5, "motivo": "..."}],
+//    "linhas": [[value, ...], ...]}   null, numbers, texts; dates as day numbers
+//
+// The keys come in this order, so a reader can take the rows one at a time.
 #pragma once
 
 #include <string>

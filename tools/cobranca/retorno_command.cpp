@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -63,10 +64,11 @@ class Tela {
         pointer_, desenha, dados);
     VerificaErro(plugin_);
   }
-  nlohmann::json Resultado() {
+  // The rows as JSON text, valid until the screen is closed.
+  const char* Resultado() {
     const char* texto = Export<const char* (*)(void*)>(plugin_, "cobranca_retorno_contexto_resultado")(pointer_);
     VerificaErro(plugin_);
-    return nlohmann::json::parse(texto);
+    return texto;
   }
 
  private:
@@ -129,49 +131,88 @@ std::string Mostra(const nlohmann::json& v, const std::string& tipo) {
   return s;
 }
 
-void Imprime(const nlohmann::json& resultado, const std::vector<std::string>& escolhidas, OutputFormat formato,
-             std::ostream& out) {
+// The result text of the return screen (see retorno/resultado.h) walked without
+// holding its rows: `colunas` gets the columns, which come first, and `linha`
+// each row, which is then dropped, so a return of a million events never stands
+// in memory as a JSON tree. Gives the skipped lines.
+nlohmann::json PercorreResultado(const char* texto, const std::function<void(const nlohmann::json&)>& colunas,
+                                 const std::function<void(const nlohmann::json&)>& linha) {
+  using Evento = nlohmann::json::parse_event_t;
+  std::string chave;
+  bool tem_colunas = false;
+  nlohmann::json resultado =
+      nlohmann::json::parse(texto, [&](int profundidade, Evento evento, nlohmann::json& valor) {
+        if (profundidade == 1 && evento == Evento::key) chave = valor.get<std::string>();
+        if (profundidade == 1 && evento == Evento::array_end && chave == "colunas") {
+          colunas(valor);
+          tem_colunas = true;
+        }
+        if (profundidade != 2 || evento != Evento::array_end || chave != "linhas") return true;
+        if (!tem_colunas) throw std::runtime_error("the return result gives rows before their columns");
+        linha(valor);
+        return false;
+      });
+  return resultado.at("ignoradas");
+}
+
+// Prints the rows of the result text; gives the number of skipped lines.
+size_t Imprime(const char* resultado, const std::vector<std::string>& escolhidas, OutputFormat formato,
+               std::ostream& out) {
   std::vector<size_t> colunas;
   std::vector<std::string> nomes, tipos;
-  const nlohmann::json& cols = resultado.at("colunas");
-  auto inclui = [&](size_t i) {
-    colunas.push_back(i);
-    nomes.push_back(cols[i].at("nome").get<std::string>());
-    tipos.push_back(cols[i].at("tipo").get<std::string>());
-  };
-  if (escolhidas.empty()) {
-    for (size_t i = 0; i < cols.size(); ++i)
-      if (!ColunaDoHost(cols[i].at("nome").get<std::string>())) inclui(i);
-  }
-  for (const std::string& nome : escolhidas) {
-    size_t i = 0;
-    while (i < cols.size() && cols[i].at("nome").get<std::string>() != nome) ++i;
-    if (i == cols.size()) throw std::runtime_error("cdsRetorno has no column " + nome);
-    inclui(i);
-  }
-  const nlohmann::json& linhas = resultado.at("linhas");
-  if (formato == OutputFormat::Json) {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const nlohmann::json& linha : linhas) {
-      nlohmann::ordered_json objeto = nlohmann::ordered_json::object();
-      for (size_t k = 0; k < colunas.size(); ++k) {
-        const nlohmann::json& v = linha.at(colunas[k]);
-        if (tipos[k] == "data" && !v.is_null()) objeto[nomes[k]] = Mostra(v, tipos[k]);
-        else if (v.is_number_float() && v.get<double>() == std::trunc(v.get<double>()) &&
-                 std::fabs(v.get<double>()) < 9e15)
-          objeto[nomes[k]] = static_cast<int64_t>(v.get<double>());  // keys and counts read as whole numbers
-        else objeto[nomes[k]] = v;
-      }
-      array.push_back(std::move(objeto));
+  auto escolhe = [&](const nlohmann::json& cols) {
+    colunas.clear();
+    nomes.clear();
+    tipos.clear();
+    auto inclui = [&](size_t i) {
+      colunas.push_back(i);
+      nomes.push_back(cols[i].at("nome").get<std::string>());
+      tipos.push_back(cols[i].at("tipo").get<std::string>());
+    };
+    if (escolhidas.empty()) {
+      for (size_t i = 0; i < cols.size(); ++i)
+        if (!ColunaDoHost(cols[i].at("nome").get<std::string>())) inclui(i);
     }
-    out << array.dump(2) << "\n";
-    return;
-  }
-  std::vector<std::vector<std::string>> celulas;
-  for (const nlohmann::json& linha : linhas) {
+    for (const std::string& nome : escolhidas) {
+      size_t i = 0;
+      while (i < cols.size() && cols[i].at("nome").get<std::string>() != nome) ++i;
+      if (i == cols.size()) throw std::runtime_error("cdsRetorno has no column " + nome);
+      inclui(i);
+    }
+  };
+  auto celulas = [&](const nlohmann::json& linha) {
     std::vector<std::string> r;
     for (size_t k = 0; k < colunas.size(); ++k) r.push_back(Mostra(linha.at(colunas[k]), tipos[k]));
-    celulas.push_back(std::move(r));
+    return r;
+  };
+  if (formato == OutputFormat::Json) {
+    // the array as dump(2) writes it, one element at a time
+    bool primeira = true;
+    const nlohmann::json ignoradas = PercorreResultado(
+        resultado,
+        [&](const nlohmann::json& cols) {
+          escolhe(cols);
+          out << "[";
+        },
+        [&](const nlohmann::json& linha) {
+          nlohmann::ordered_json objeto = nlohmann::ordered_json::object();
+          for (size_t k = 0; k < colunas.size(); ++k) {
+            const nlohmann::json& v = linha.at(colunas[k]);
+            if (tipos[k] == "data" && !v.is_null()) objeto[nomes[k]] = Mostra(v, tipos[k]);
+            else if (v.is_number_float() && v.get<double>() == std::trunc(v.get<double>()) &&
+                     std::fabs(v.get<double>()) < 9e15)
+              objeto[nomes[k]] = static_cast<int64_t>(v.get<double>());  // keys and counts read as whole numbers
+            else objeto[nomes[k]] = v;
+          }
+          out << (primeira ? "\n  " : ",\n  ");
+          for (char ch : objeto.dump(2)) {
+            out << ch;
+            if (ch == '\n') out << "  ";  // an element of the array is indented once more
+          }
+          primeira = false;
+        });
+    out << (primeira ? "]\n" : "\n]\n");
+    return ignoradas.size();
   }
   if (formato == OutputFormat::Csv) {
     auto csv = [](const std::string& c) {
@@ -180,19 +221,34 @@ void Imprime(const nlohmann::json& resultado, const std::vector<std::string>& es
       for (char ch : c) r += ch == '"' ? std::string("\"\"") : std::string(1, ch);
       return r + "\"";
     };
-    for (size_t k = 0; k < nomes.size(); ++k) out << (k ? "," : "") << csv(nomes[k]);
-    out << "\n";
-    for (const auto& r : celulas) {
+    auto linha = [&](const std::vector<std::string>& r) {
       for (size_t k = 0; k < r.size(); ++k) out << (k ? "," : "") << csv(r[k]);
       out << "\n";
-    }
-    return;
+    };
+    return PercorreResultado(
+               resultado,
+               [&](const nlohmann::json& cols) {
+                 escolhe(cols);
+                 linha(nomes);
+               },
+               [&](const nlohmann::json& l) { linha(celulas(l)); })
+        .size();
   }
-  // table: one row per event, the columns as wide as their widest value
+  // table: one row per event, the columns as wide as their widest value, measured
+  // in a first walk over the rows
   std::vector<size_t> largura;
-  for (const std::string& n : nomes) largura.push_back(text::Utf8Length(n));
-  for (const auto& r : celulas)
+  size_t linhas = 0;
+  auto mede_nomes = [&](const nlohmann::json& cols) {
+    escolhe(cols);
+    largura.clear();
+    for (const std::string& n : nomes) largura.push_back(text::Utf8Length(n));
+  };
+  auto mede_linha = [&](const nlohmann::json& l) {
+    const std::vector<std::string> r = celulas(l);
     for (size_t k = 0; k < r.size(); ++k) largura[k] = std::max(largura[k], text::Utf8Length(r[k]));
+    ++linhas;
+  };
+  const size_t ignoradas = PercorreResultado(resultado, mede_nomes, mede_linha).size();
   auto linha = [&](const std::vector<std::string>& r) {
     for (size_t k = 0; k < r.size(); ++k)
       out << (k ? " | " : "") << r[k] << (k + 1 < r.size() ? std::string(largura[k] - text::Utf8Length(r[k]), ' ') : "");
@@ -201,8 +257,9 @@ void Imprime(const nlohmann::json& resultado, const std::vector<std::string>& es
   linha(nomes);
   for (size_t k = 0; k < nomes.size(); ++k) out << (k ? "-+-" : "") << std::string(largura[k], '-');
   out << "\n";
-  for (const auto& r : celulas) linha(r);
-  out << "(" << celulas.size() << (celulas.size() == 1 ? " row)\n" : " rows)\n");
+  PercorreResultado(resultado, [](const nlohmann::json&) {}, [&](const nlohmann::json& l) { linha(celulas(l)); });
+  out << "(" << linhas << (linhas == 1 ? " row)\n" : " rows)\n");
+  return ignoradas;
 }
 
 }  // namespace
@@ -240,7 +297,7 @@ int RunRetorno(const RetornoOptions& o, const std::string& user, const std::stri
                                      std::to_string(static_cast<long long>(conta.company)) + "\r\n"));
   void* importer = plugin.Find(o.importer);
   if (!importer) throw std::runtime_error("the library has no " + o.importer + " export");
-  nlohmann::json resultado;
+  size_t ignoradas = 0;
   {
     Tela tela(plugin, o, bank, index);
     Barra barra;
@@ -248,11 +305,10 @@ int RunRetorno(const RetornoOptions& o, const std::string& user, const std::stri
     void* variavel = tela.pointer();
     reinterpret_cast<void (*)(void*)>(importer)(&variavel);
     VerificaErro(plugin);
-    resultado = tela.Resultado();
+    // printed from the screen's own text, which lives as long as the screen
+    ignoradas = Imprime(tela.Resultado(), o.columns, formato, std::cout);
   }
   plugin.LibExit();
-  Imprime(resultado, o.columns, formato, std::cout);
-  const size_t ignoradas = resultado.at("ignoradas").size();
   if (ignoradas == 0) return 0;
   std::cerr << "cobranca: " << ignoradas << (ignoradas == 1 ? " event line was" : " event lines were")
             << " not imported (see the message above)\n";
