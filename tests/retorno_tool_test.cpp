@@ -138,5 +138,26 @@ TEST_F(RetornoToolTest, RefusesWhatIsNoImportAndReportsTheImportersRefusal) {
        "WHERE SEQUENCIAL_CONTA_CORRENTE = 1\"");
 }
 
+// Bytes of a return file must not steer the terminal: the table shows control
+// characters escaped, CSV and JSON keep the data.
+TEST_F(RetornoToolTest, ControlBytesOfTheFileAreEscapedOnlyInTheTable) {
+  std::ifstream in(testing::FixturePath("retorno_demo_bradesco.ret"), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string bytes = ss.str();
+  const size_t second = bytes.find('\n') + 1;
+  bytes.replace(second + 39, 4, "\x1b[2J");  // positions 40-43 of the first detail: the company's title number
+  const std::string arquivo = (dir_ / "escapes.ret").string();
+  std::ofstream(arquivo, std::ios::binary) << bytes;
+  const std::string args = "--importer ex_importa_retorno_cobranca_bradesco --account 1 --columns SEU_NUMERO";
+  Saida tabela = Retorno(args, arquivo);
+  EXPECT_EQ(tabela.out.find('\x1b'), std::string::npos) << tabela.out;
+  EXPECT_NE(tabela.out.find("\\x1b[2J"), std::string::npos) << tabela.out;
+  Saida csv = Retorno(args + " --format csv", arquivo);
+  EXPECT_NE(csv.out.find("\x1b[2J"), std::string::npos) << csv.out;
+  Saida json = Retorno(args + " --format json", arquivo);
+  EXPECT_NE(json.out.find("\\u001b[2J"), std::string::npos) << json.out;
+}
+
 }  // namespace
 }  // namespace cobranca

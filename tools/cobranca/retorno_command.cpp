@@ -235,7 +235,13 @@ size_t Imprime(const char* resultado, const std::vector<std::string>& escolhidas
         .size();
   }
   // table: one row per event, the columns as wide as their widest value, measured
-  // in a first walk over the rows
+  // in a first walk over the rows; control characters of the file escaped, so
+  // that its bytes cannot steer the terminal
+  auto na_tela = [&](const nlohmann::json& l) {
+    std::vector<std::string> r = celulas(l);
+    for (std::string& c : r) c = TerminalText(c);
+    return r;
+  };
   std::vector<size_t> largura;
   size_t linhas = 0;
   auto mede_nomes = [&](const nlohmann::json& cols) {
@@ -244,7 +250,7 @@ size_t Imprime(const char* resultado, const std::vector<std::string>& escolhidas
     for (const std::string& n : nomes) largura.push_back(text::Utf8Length(n));
   };
   auto mede_linha = [&](const nlohmann::json& l) {
-    const std::vector<std::string> r = celulas(l);
+    const std::vector<std::string> r = na_tela(l);
     for (size_t k = 0; k < r.size(); ++k) largura[k] = std::max(largura[k], text::Utf8Length(r[k]));
     ++linhas;
   };
@@ -257,7 +263,7 @@ size_t Imprime(const char* resultado, const std::vector<std::string>& escolhidas
   linha(nomes);
   for (size_t k = 0; k < nomes.size(); ++k) out << (k ? "-+-" : "") << std::string(largura[k], '-');
   out << "\n";
-  PercorreResultado(resultado, [](const nlohmann::json&) {}, [&](const nlohmann::json& l) { linha(celulas(l)); });
+  PercorreResultado(resultado, [](const nlohmann::json&) {}, [&](const nlohmann::json& l) { linha(na_tela(l)); });
   out << "(" << linhas << (linhas == 1 ? " row)\n" : " rows)\n");
   return ignoradas;
 }
