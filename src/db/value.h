@@ -13,7 +13,7 @@ const char* DataTypeName(DataType t);
 
 class Value {
  public:
-  Value() = default;  // null
+  Value() noexcept {}  // null (user-provided, so a const Value needs no initializer)
 
   static Value Null() { return Value(); }
   static Value Integer(int64_t v);

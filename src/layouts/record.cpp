@@ -79,7 +79,7 @@ void AsciiUpper(char* first, char* last) {
 
 // The characters R turns into blanks in ASCII text.
 bool HasQuote(std::string_view s) {
-  return std::memchr(s.data(), '"', s.size()) != nullptr || std::memchr(s.data(), '\'', s.size()) != nullptr;
+  return s.find_first_of("\"'") != std::string_view::npos;
 }
 
 // U and R on any text; the result lives in the scratch texts of the row.
