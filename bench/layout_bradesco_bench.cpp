@@ -49,7 +49,17 @@ db::Connection& BatchConnection() {
         "INSERT INTO KORAX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, "
         "CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_REMESSA, SITUACAO_APROVACAO, DATA) "
         "SELECT 100000 + SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, 1, 10, 'A', DATA_EMISSAO "
-        "FROM KORAX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER > 5000;");
+        "FROM KORAX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER > 5000;"
+        // CNAB 240 numbers a lot's records in five digits: batch 11 holds the
+        // most titles one lot takes (three records each, with the lot's header
+        // and trailer)
+        "INSERT INTO KORAX_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
+        "DATA, NUMERO_REMESSA) SELECT 11, CODIGO_EMPRESA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, DATA, 8 "
+        "FROM KORAX_FIN.REMESSA WHERE SEQUENCIAL_REMESSA = 10;"
+        "INSERT INTO KORAX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, "
+        "CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_REMESSA, SITUACAO_APROVACAO, DATA) "
+        "SELECT 300000 + SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, 1, 11, 'A', DATA_EMISSAO "
+        "FROM KORAX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN 5001 AND 5000 + 33332;");
     return true;
   }();
   (void)ready;
@@ -67,9 +77,9 @@ long PeakKb() {
   return u.ru_maxrss;
 }
 
-void Write(benchmark::State& state, const layouts::Layout& layout, int indice, int records_per_row) {
+void Write(benchmark::State& state, const layouts::Layout& layout, int indice, int records_per_row, double lote = 10) {
   remessa::TF_ArquivoRemessaDetalhe form(BatchConnection());
-  form.AbreRemessa(237, 10);
+  form.AbreRemessa(237, lote);
   form.rgLayout.item_index = indice;
   form.nome_arquivo = OutputPath();
   const long before = PeakKb();
@@ -92,7 +102,7 @@ void Write(benchmark::State& state, const layouts::Layout& layout, int indice, i
 void BradescoDetailsFromRowsInMemory(benchmark::State& state) { Write(state, layouts::RemessaBradesco(), 1, 1); }
 BENCHMARK(BradescoDetailsFromRowsInMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void Cnab240SegmentsFromRowsInMemory(benchmark::State& state) { Write(state, layouts::RemessaCnab240(), 0, 3); }
+void Cnab240SegmentsFromRowsInMemory(benchmark::State& state) { Write(state, layouts::RemessaCnab240(), 0, 3, 11); }
 BENCHMARK(Cnab240SegmentsFromRowsInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The remittance rows query and the file together, as the driver runs them.
