@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "framework/user_interaction.h"
 #include "text/encoding.h"
 
 namespace cobranca::remessa {
@@ -65,25 +64,6 @@ size_t MultiByteAt(std::string_view s, size_t i, char32_t& cp) {
   return 0;
 }
 
-// The port's buttons as modal-result numbers of the home toolkit.
-int ModalResultNumber(framework::ModalResult r) {
-  using framework::ModalResult;
-  switch (r) {
-    case ModalResult::None: return 0;
-    case ModalResult::Ok: return 1;
-    case ModalResult::Cancel: return 2;
-    case ModalResult::Abort: return 3;
-    case ModalResult::Retry: return 4;
-    case ModalResult::Ignore: return 5;
-    case ModalResult::Yes: return 6;
-    case ModalResult::No: return 7;
-    case ModalResult::Close: return 8;
-    case ModalResult::All: return 12;
-    case ModalResult::NoToAll: return 13;
-    case ModalResult::YesToAll: return 14;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -199,36 +179,5 @@ double TextoParaValor(std::string_view texto, double padrao, const text::FormatS
   return text::TryTextToFloat(plain, value, fs) ? value : padrao;
 }
 
-int ExibeMensagem(const std::string& texto, TtipoMensagem tipo) {
-  using framework::MessageKind;
-  using framework::ModalResult;
-  framework::MessageRequest request;
-  request.text = texto;
-  switch (tipo) {
-    case TtipoMensagem::alerta:
-      request.kind = MessageKind::Warning;
-      request.title = ".:: Advertência ::.";
-      request.buttons = {ModalResult::Ok};
-      break;
-    case TtipoMensagem::erro:
-      request.kind = MessageKind::Error;
-      request.title = ".:: Erro ::.";
-      request.buttons = {ModalResult::Ok};
-      break;
-    case TtipoMensagem::confirmacao:
-      request.kind = MessageKind::Confirmation;
-      request.title = ".:: Confirmação ::.";
-      request.buttons = {ModalResult::Yes, ModalResult::No};
-      break;
-    case TtipoMensagem::informacao:
-      request.kind = MessageKind::Information;
-      request.title = ".:: Informação ::.";
-      request.buttons = {ModalResult::Ok};
-      break;
-    default:
-      return 0;
-  }
-  return ModalResultNumber(framework::UI().ShowMessage(request));
-}
 
 }  // namespace cobranca::remessa

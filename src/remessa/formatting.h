@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/mensagem.h"
 #include "text/format_settings.h"
 
 namespace cobranca::remessa {
@@ -67,13 +68,9 @@ void SeparaLista(char separador, std::string_view texto, std::vector<std::string
 double TextoParaValor(std::string_view texto, double padrao,
                       const text::FormatSettings& fs = text::DefaultFormatSettings());
 
-// The kind of message box ExibeMensagem shows.
-enum class TtipoMensagem : int { alerta = 0, erro = 1, confirmacao = 2, informacao = 3 };
-
-// Shows `texto` in a modal box of the given kind through the user-interaction
-// port and returns the button pressed as a modal-result number: 0 none, 1 OK,
-// 2 cancel, 3 abort, 4 retry, 5 ignore, 6 yes, 7 no. A confirmation offers Yes
-// and No; the other kinds offer OK. An unknown kind shows nothing and gives 0.
-int ExibeMensagem(const std::string& texto, TtipoMensagem tipo);
+// The message box of the generators and screens lives with the user-interaction
+// port; the remittance side keeps calling it by its old name.
+using framework::ExibeMensagem;
+using framework::TtipoMensagem;
 
 }  // namespace cobranca::remessa

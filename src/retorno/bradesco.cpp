@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "remessa/formatting.h"
+#include "framework/mensagem.h"
 #include "retorno/moldura.h"
 #include "retorno/registro.h"
 #include "retorno/rotinas_retorno.h"
@@ -166,7 +166,7 @@ std::unique_ptr<LeitorRetorno> NovoLeitorBradesco(TF_ArquivoRetornoDetalhe& ctx,
 void ImportaRetornoBradesco(TF_ArquivoRetornoDetalhe& ctx, const MembroBradesco& membro) {
   Moldura moldura{membro.bancos.nome, membro.assunto_arquivo, [&](int indice) -> std::unique_ptr<LeitorRetorno> {
                     if (indice == 0) {
-                      remessa::ExibeMensagem(MensagemLayout(membro.assunto_layout), remessa::TtipoMensagem::alerta);
+                      framework::ExibeMensagem(MensagemLayout(membro.assunto_layout), framework::TtipoMensagem::alerta);
                       return nullptr;
                     }
                     if (indice == 1 || (indice == 2 && membro.le_cnab444))

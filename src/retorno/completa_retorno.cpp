@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "remessa/formatting.h"
+#include "framework/mensagem.h"
 #include "retorno/consulta.h"
 #include "retorno/registro.h"
 #include "retorno/rotinas_retorno.h"
@@ -159,7 +159,7 @@ bool CompletaRetorno(TF_ArquivoRetornoDetalhe& ctx, double titulo, double conta_
 
   db::Field& abatimento = col[kInstrucaoAbatimento];
   if (col[kTipoDesconto].value().AsString() == "I" && (abatimento.IsNull() || !(abatimento.AsFloat() > 0))) {
-    remessa::ExibeMensagem(kSemInstrucaoAbatimento, remessa::TtipoMensagem::alerta);
+    framework::ExibeMensagem(kSemInstrucaoAbatimento, framework::TtipoMensagem::alerta);
     throw CompletaRetornoAbortado(kSemInstrucaoAbatimento);
   }
 

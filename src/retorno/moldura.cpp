@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "framework/mensagem.h"
 #include "framework/user_interaction.h"
-#include "remessa/formatting.h"
 #include "retorno/rotinas_retorno.h"
 
 namespace cobranca::retorno {
@@ -142,18 +142,18 @@ void InformaLinhasIgnoradas(TF_ArquivoRetornoDetalhe& ctx) {
     texto += "\r... e mais " + std::to_string(ignoradas.size() - kLinhasNaMensagem) + ".";
   for (const LinhaIgnorada& l : ignoradas)
     GravaErroRetorno(ctx, static_cast<double>(l.linha), "Linha não importada: " + l.motivo);
-  remessa::ExibeMensagem(texto, remessa::TtipoMensagem::alerta);
+  framework::ExibeMensagem(texto, framework::TtipoMensagem::alerta);
 }
 
 void ImportaRetorno(TF_ArquivoRetornoDetalhe& ctx, const Moldura& moldura) {
   ctx.linhas_ignoradas.clear();
   if (!ValidaNomeArquivoRetorno(ctx, ctx.nome_arquivo, moldura.banco)) {
-    remessa::ExibeMensagem(MensagemNomeArquivo(moldura.assunto_arquivo), remessa::TtipoMensagem::alerta);
+    framework::ExibeMensagem(MensagemNomeArquivo(moldura.assunto_arquivo), framework::TtipoMensagem::alerta);
     throw framework::SilentAbort();
   }
   ArquivoRetorno arquivo(ctx.nome_arquivo);
   if (CabecalhoDeRemessa(arquivo.primeira())) {
-    remessa::ExibeMensagem(MensagemArquivoDeRemessa(), remessa::TtipoMensagem::alerta);
+    framework::ExibeMensagem(MensagemArquivoDeRemessa(), framework::TtipoMensagem::alerta);
     throw framework::SilentAbort();
   }
   ctx.ProgressaoImportacao.SetPosition(0);
