@@ -202,6 +202,18 @@ TEST_F(RetornoCnab240Test, AUWithoutItsTIsSkippedAndReported) {
   EXPECT_EQ(Mensagens()[0].text.rfind("3 linhas do arquivo não foram importadas:", 0), 0u);
 }
 
+// Only T and U segments are read; another one (an optional segment some banks
+// send) is skipped and reported, never taken for a U.
+TEST_F(RetornoCnab240Test, AnUnknownSegmentIsSkippedAndReported) {
+  Importa(Linhas({Lote(), T(), U(), U("000000000999900").Em(14, "Y"), U("000000000999900").Em(14, " ")}));
+  ASSERT_EQ(cds().RecordCount(), 1u);
+  EXPECT_DOUBLE_EQ(Coluna(0, "VALOR_PAGO").AsFloat(), 1500);
+  ASSERT_EQ(tela().linhas_ignoradas.size(), 2u);
+  EXPECT_EQ(tela().linhas_ignoradas[0].linha, 4);
+  EXPECT_EQ(tela().linhas_ignoradas[0].motivo, "segmento \"Y\" desconhecido");
+  EXPECT_EQ(tela().linhas_ignoradas[1].linha, 5);
+}
+
 TEST_F(RetornoCnab240Test, LayoutIndexesAndTheBankInTheFileNameMessage) {
   Importa(Linhas({Lote(), T(), U()}), 237, 2);
   Importa(Linhas({Lote(), T(), U()}), 237, 3);

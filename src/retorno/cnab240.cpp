@@ -28,8 +28,12 @@ class LeitorCnab240 : public LeitorRetorno {
     const std::string tipo = r.Copy(8, 1);
     if (tipo == "1") credito_lote_ = r.Copy(200, 8);
     if (tipo != "3") return;
-    if (r.Copy(14, 1) == "T") SegmentoT(r);
-    else SegmentoU(r);
+    // by the segment's code: another segment read as a U would overwrite the
+    // dates and amounts of the last event
+    const std::string segmento = r.Copy(14, 1);
+    if (segmento == "T") SegmentoT(r);
+    else if (segmento == "U") SegmentoU(r);
+    else throw std::runtime_error("segmento \"" + segmento + "\" desconhecido");
   }
 
  private:
