@@ -7,6 +7,7 @@
 #include "framework/user_interaction.h"
 #include "retorno/rotinas_retorno.h"
 #include "retorno_test_support.h"
+#include "support/test_database.h"
 
 namespace cobranca {
 namespace {
@@ -32,7 +33,7 @@ TEST_F(RetornoRotinasTest, ValidaPrefixoExtensaoAsksTheAccount) {
     double conta;
     bool valida;
   } casos[] = {{0, false}, {-3, false}, {10, true}, {11, false}, {12, false}, {999, true}};
-  for (const Caso& c : casos) EXPECT_EQ(retorno::ValidaPrefixoExtensao(c.conta), c.valida) << c.conta;
+  for (const Caso& c : casos) EXPECT_EQ(retorno::ValidaPrefixoExtensao(tela(), c.conta), c.valida) << c.conta;
 }
 
 TEST_F(RetornoRotinasTest, ValidaNomeArquivoRetornoComparesPrefixAndExtensionInUpperCase) {
@@ -120,9 +121,25 @@ TEST_F(RetornoRotinasTest, LocalizaTituloLetsTheScreenRepaintOncePerLookup) {
 
 TEST_F(RetornoRotinasTest, LocalizaTituloIdentificador) {
   Sql("UPDATE KORAX_FIN.TITULO_RECEBER SET IDENTIFICADOR_TITULO_BANCO = 4455 WHERE SEQUENCIAL_TITULO_RECEBER = 1003");
-  EXPECT_EQ(retorno::LocalizaTituloIdentificador(4455), 1003);
-  EXPECT_EQ(retorno::LocalizaTituloIdentificador(4456), 0);
-  EXPECT_EQ(retorno::LocalizaTituloIdentificador(0), 0);
+  EXPECT_EQ(retorno::LocalizaTituloIdentificador(tela(), 4455), 1003);
+  EXPECT_EQ(retorno::LocalizaTituloIdentificador(tela(), 4456), 0);
+  EXPECT_EQ(retorno::LocalizaTituloIdentificador(tela(), 0), 0);
+}
+
+// The routines ask the screen's own connection, not the session's: a screen on
+// another database finds that database's titles only.
+TEST_F(RetornoRotinasTest, TheRoutinesAskTheScreensOwnConnection) {
+  Sql("UPDATE KORAX_FIN.TITULO_RECEBER SET IDENTIFICADOR_TITULO_BANCO = 4455 WHERE SEQUENCIAL_TITULO_RECEBER = 1003");
+  testing::TestDatabase outro;
+  db::Connection conn;
+  outro.OpenSession(conn);
+  retorno::TF_ArquivoRetornoDetalhe tela_outra(conn);
+  EXPECT_EQ(retorno::LocalizaTituloIdentificador(tela_outra, 4455), 0);
+  EXPECT_EQ(retorno::LocalizaTitulo(tela_outra, "00000000101", 0, 1001, 237), 0);
+  EXPECT_EQ(retorno::LocalizaConta(tela_outra, ContaLida{"", 10, 0, 0, 0, 237}).conta_credito, 0);
+  EXPECT_EQ(retorno::LocalizaTituloIdentificador(tela(), 4455), 1003);
+  EXPECT_EQ(retorno::LocalizaTitulo(tela(), "00000000101", 0, 1001, 237), 1001);
+  EXPECT_GT(retorno::LocalizaConta(tela(), ContaLida{"", 10, 0, 0, 0, 237}).conta_credito, 0);
 }
 
 TEST_F(RetornoRotinasTest, LocalizaContaTriesItsAttemptsInOrder) {

@@ -6,7 +6,6 @@
 #include "remessa/formatting.h"
 #include "retorno/consulta.h"
 #include "retorno/rotinas_retorno.h"
-#include "session/global_library.h"
 
 namespace cobranca::retorno {
 
@@ -34,9 +33,9 @@ bool Aplica(db::Query& q, ContaEncontrada& r) {
   return true;
 }
 
-bool DoBanco(const std::string& condicao, double banco, const char* parametro, const db::Value& valor,
+bool DoBanco(db::Connection& conn, const std::string& condicao, double banco, const char* parametro, const db::Value& valor,
              ContaEncontrada& r) {
-  db::Query q(session::Session(), kContaAtivaDoBanco + condicao + kOrdem);
+  db::Query q(conn, kContaAtivaDoBanco + condicao + kOrdem);
   DefineNumero(q.ParamByName("BANCO"), banco);
   q.ParamByName(parametro).Set(valor);
   return Aplica(q, r);
@@ -50,26 +49,27 @@ db::Value ValorNumerico(double v) {
 
 }  // namespace
 
-ContaEncontrada LocalizaConta(TF_ArquivoRetornoDetalhe&, const ContaLida& lida) {
+ContaEncontrada LocalizaConta(TF_ArquivoRetornoDetalhe& ctx, const ContaLida& lida) {
+  db::Connection& conn = ctx.connection();
   ContaEncontrada r;
   {
-    db::Query q(session::Session(), kConta + "WHERE CC.SEQUENCIAL_CONTA_CORRENTE = :CONTA");
+    db::Query q(conn, kConta + "WHERE CC.SEQUENCIAL_CONTA_CORRENTE = :CONTA");
     DefineNumero(q.ParamByName("CONTA"), lida.conta);
     Aplica(q, r);
   }
   const db::Value numero_conta = ValorNumerico(lida.numero_conta);
   if (r.conta_credito == 0)
-    DoBanco(ComoNumero("TRIM(CC.NUMERO_CONTA)") + " = :NUMERO", lida.banco, "NUMERO", numero_conta, r);
+    DoBanco(conn, ComoNumero("TRIM(CC.NUMERO_CONTA)") + " = :NUMERO", lida.banco, "NUMERO", numero_conta, r);
   if (r.conta_credito == 0)
-    DoBanco("(" + ComoNumero("TRIM(CC.CODIGO_EMPRESA_BANCO)") +
+    DoBanco(conn, "(" + ComoNumero("TRIM(CC.CODIGO_EMPRESA_BANCO)") +
                 " = :CODIGO OR TO_NUMBER(KORAX.SO_NUMERO(CC.IDENTIFICACAO_EMPRESA_COBRANCA)) = :CODIGO)",
             lida.banco, "CODIGO", ValorNumerico(remessa::TextoParaValor(lida.codigo_empresa, 0)), r);
   if (r.conta_credito == 0)
-    DoBanco("(CC.CODIGO_EMPRESA_BANCO = :CODIGO OR KORAX.SO_NUMERO(CC.IDENTIFICACAO_EMPRESA_COBRANCA) = :CODIGO)",
+    DoBanco(conn, "(CC.CODIGO_EMPRESA_BANCO = :CODIGO OR KORAX.SO_NUMERO(CC.IDENTIFICACAO_EMPRESA_COBRANCA) = :CODIGO)",
             lida.banco, "CODIGO", db::Value::Text(lida.codigo_empresa), r);
   if (r.conta_titulo > 0) {
     // the title account's return configuration may post to another account
-    db::Query q(session::Session(),
+    db::Query q(conn,
                 "SELECT SEQUENCIAL_CONTA_LIQUIDACAO FROM "
                 "TABLE(KORAX_FIN.PKG_CONTA_CORRENTE.PPL_CONTA_CORRENTE_RETORNO(:CONTA, :TITULO, :CARTEIRA))");
     DefineNumero(q.ParamByName("CONTA"), r.conta_titulo);
@@ -79,10 +79,10 @@ ContaEncontrada LocalizaConta(TF_ArquivoRetornoDetalhe&, const ContaLida& lida) 
     if (!q.Eof() && !q.Fields(0).IsNull()) r.conta_credito = q.Fields(0).AsFloat();
   }
   if (r.conta_credito == 0)
-    DoBanco(ComoNumero("TRIM(CC.NUMERO_CONTA) || NVL(TRIM(CC.DIGITO), '')") + " = :NUMERO", lida.banco, "NUMERO",
+    DoBanco(conn, ComoNumero("TRIM(CC.NUMERO_CONTA) || NVL(TRIM(CC.DIGITO), '')") + " = :NUMERO", lida.banco, "NUMERO",
             numero_conta, r);
   if (r.conta_credito == 0 && lida.banco == 748)
-    DoBanco(ComoNumero("TRIM(CC.CODIGO_CEDENTE)") + " = :NUMERO", lida.banco, "NUMERO", numero_conta, r);
+    DoBanco(conn, ComoNumero("TRIM(CC.CODIGO_CEDENTE)") + " = :NUMERO", lida.banco, "NUMERO", numero_conta, r);
   return r;
 }
 

@@ -5,7 +5,6 @@
 #include "db/query.h"
 #include "retorno/consulta.h"
 #include "retorno/rotinas_retorno.h"
-#include "session/global_library.h"
 
 namespace cobranca::retorno {
 
@@ -25,8 +24,8 @@ double PrimeiraChave(db::Query& q) {
   return q.Eof() ? 0 : q.Fields(0).AsFloat();
 }
 
-double PorChave(double titulo) {
-  db::Query q(session::Session(),
+double PorChave(db::Connection& conn, double titulo) {
+  db::Query q(conn,
               "SELECT SEQUENCIAL_TITULO_RECEBER FROM KORAX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO");
   DefineNumero(q.ParamByName("TITULO"), titulo);
   return PrimeiraChave(q);
@@ -34,11 +33,11 @@ double PorChave(double titulo) {
 
 // Titles of the bank (or its correspondent) whose bank number holds the same
 // digits; within the account when one is given. A number of zeros identifies none.
-double PorDigitos(const std::string& nosso_numero, double banco, double conta) {
+double PorDigitos(db::Connection& conn, const std::string& nosso_numero, double banco, double conta) {
   std::string digitos = DigitosSignificativos(nosso_numero);
   if (digitos.empty()) return 0;
   const bool com_conta = conta > 0;
-  db::Query q(session::Session(),
+  db::Query q(conn,
               std::string("SELECT T.SEQUENCIAL_TITULO_RECEBER FROM KORAX_FIN.TITULO_RECEBER T "
                           "WHERE LTRIM(KORAX.SO_NUMERO(T.NUMERO_TITULO_BANCO), '0') = :DIGITOS "
                           "AND (T.CODIGO_BANCO = :BANCO OR T.BANCO_CORRESPONDENTE = :BANCO) ") +
@@ -149,23 +148,23 @@ std::string Aparado(std::string s) {
 // One statement compares them all; when a title's number is one the bank's routine
 // refuses (and the statement fails with it), the titles are compared one by one,
 // the refused ones skipped: such a title cannot be the one the bank printed.
-double PorNumeroImpresso(const std::string& nosso_numero, double banco) {
+double PorNumeroImpresso(db::Connection& conn, const std::string& nosso_numero, double banco) {
   const std::string procurado = Aparado(nosso_numero);
   if (procurado.empty()) return 0;
   const std::string impresso = NumeroImpressoSql(banco);
   try {
-    db::Query q(session::Session(), "SELECT T.SEQUENCIAL_TITULO_RECEBER" + std::string(kTitulosAbertos) + "AND " +
+    db::Query q(conn, "SELECT T.SEQUENCIAL_TITULO_RECEBER" + std::string(kTitulosAbertos) + "AND " +
                                         impresso + " = :NOSSO ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
     DefineNumero(q.ParamByName("BANCO"), banco);
     q.ParamByName("NOSSO").SetText(procurado);
     return PrimeiraChave(q);
   } catch (const std::exception&) {
   }
-  db::Query candidatos(session::Session(), "SELECT T.SEQUENCIAL_TITULO_RECEBER" + std::string(kTitulosAbertos) +
+  db::Query candidatos(conn, "SELECT T.SEQUENCIAL_TITULO_RECEBER" + std::string(kTitulosAbertos) +
                                                "ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
   DefineNumero(candidatos.ParamByName("BANCO"), banco);
   candidatos.Open();
-  db::Query um(session::Session(),
+  db::Query um(conn,
                "SELECT " + impresso + std::string(kTitulosAbertos) + "AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO");
   DefineNumero(um.ParamByName("BANCO"), banco);
   for (; !candidatos.Eof(); candidatos.Next()) {
@@ -184,11 +183,11 @@ double PorNumeroImpresso(const std::string& nosso_numero, double banco) {
 double LocalizaTitulo(TF_ArquivoRetornoDetalhe& ctx, const std::string& nosso_numero, double conta, double titulo,
                       double banco) {
   double encontrado = 0;
-  if (titulo > 0) encontrado = PorChave(titulo);
-  if (encontrado == 0) encontrado = PorDigitos(nosso_numero, banco, conta);
-  if (encontrado == 0) encontrado = PorNumeroImpresso(nosso_numero, banco);
+  if (titulo > 0) encontrado = PorChave(ctx.connection(), titulo);
+  if (encontrado == 0) encontrado = PorDigitos(ctx.connection(), nosso_numero, banco, conta);
+  if (encontrado == 0) encontrado = PorNumeroImpresso(ctx.connection(), nosso_numero, banco);
   // without an account the second attempt already looked in every account
-  if (encontrado == 0 && conta > 0) encontrado = PorDigitos(nosso_numero, banco, 0);
+  if (encontrado == 0 && conta > 0) encontrado = PorDigitos(ctx.connection(), nosso_numero, banco, 0);
   if (ctx.ProcessMessages) ctx.ProcessMessages();
   return encontrado;
 }

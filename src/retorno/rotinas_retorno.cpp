@@ -35,9 +35,9 @@ std::string Extensao(std::string_view caminho) {
 
 }  // namespace
 
-bool ValidaPrefixoExtensao(double conta) {
+bool ValidaPrefixoExtensao(TF_ArquivoRetornoDetalhe& ctx, double conta) {
   if (!(conta > 0)) return false;
-  db::Query q(session::Session(),
+  db::Query q(ctx.connection(),
               "SELECT VALIDA_PREFIXO_EXT_RETORNO FROM KORAX_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA");
   DefineNumero(q.ParamByName("CONTA"), conta);
   q.Open();
@@ -46,8 +46,8 @@ bool ValidaPrefixoExtensao(double conta) {
 }
 
 bool ValidaNomeArquivoRetorno(TF_ArquivoRetornoDetalhe& ctx, const std::string& nome_arquivo, double banco) {
-  if (!ValidaPrefixoExtensao(ctx.sequencial_conta_corrente)) return true;
-  db::Query q(session::Session(),
+  if (!ValidaPrefixoExtensao(ctx, ctx.sequencial_conta_corrente)) return true;
+  db::Query q(ctx.connection(),
               "SELECT 1 FROM KORAX_FIN.BANCO B WHERE B.CODIGO_BANCO = :BANCO "
               "AND :ARQUIVO LIKE NVL(UPPER(B.PREFIXO_RETORNO), '') || '%' AND :EXTENSAO = UPPER(B.EXTENSAO_RETORNO) "
               "UNION "
@@ -64,9 +64,9 @@ bool ValidaNomeArquivoRetorno(TF_ArquivoRetornoDetalhe& ctx, const std::string& 
   return !q.Eof();
 }
 
-double LocalizaTituloIdentificador(double identificador) {
+double LocalizaTituloIdentificador(TF_ArquivoRetornoDetalhe& ctx, double identificador) {
   if (!(identificador > 0)) return 0;
-  db::Query q(session::Session(),
+  db::Query q(ctx.connection(),
               "SELECT SEQUENCIAL_TITULO_RECEBER FROM KORAX_FIN.TITULO_RECEBER "
               "WHERE IDENTIFICADOR_TITULO_BANCO = :IDENTIFICADOR ORDER BY SEQUENCIAL_TITULO_RECEBER");
   DefineNumero(q.ParamByName("IDENTIFICADOR"), identificador);
@@ -74,8 +74,8 @@ double LocalizaTituloIdentificador(double identificador) {
   return q.Eof() ? 0 : q.Fields(0).AsFloat();
 }
 
-int TrocaInstrucaoRetorno(TF_ArquivoRetornoDetalhe&, int ocorrencia, double banco) {
-  db::Query q(session::Session(),
+int TrocaInstrucaoRetorno(TF_ArquivoRetornoDetalhe& ctx, int ocorrencia, double banco) {
+  db::Query q(ctx.connection(),
               "SELECT Korax_fin.pkg_instrucao_cobranca.Troca_Instrucao_Cobranca(:BANCO, :OCORRENCIA, 'RET') "
               "INSTRUCAO FROM DUAL");
   DefineNumero(q.ParamByName("BANCO"), banco);
@@ -86,9 +86,9 @@ int TrocaInstrucaoRetorno(TF_ArquivoRetornoDetalhe&, int ocorrencia, double banc
   return Inteiro(Numero(q.Fields(0).value().AsString()));
 }
 
-int LiquidaTitulo(TF_ArquivoRetornoDetalhe&, int ocorrencia, double banco) {
+int LiquidaTitulo(TF_ArquivoRetornoDetalhe& ctx, int ocorrencia, double banco) {
   if (ocorrencia <= 0 || !(banco > 0)) return 0;
-  db::Query q(session::Session(),
+  db::Query q(ctx.connection(),
               "SELECT NVL(IB.LIQUIDA_TITULO, 0) LIQUIDA_TITULO FROM KORAX_FIN.INSTRUCAO_BANCO IB "
               "JOIN KORAX_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO_COBRANCA = IB.CODIGO_INSTRUCAO_COBRANCA "
               "WHERE IB.CODIGO_BANCO = :BANCO AND IB.CODIGO_INSTRUCAO = :OCORRENCIA AND NVL(IC.GERA_REMESSA, 0) = 0 "
@@ -99,8 +99,8 @@ int LiquidaTitulo(TF_ArquivoRetornoDetalhe&, int ocorrencia, double banco) {
   return q.Eof() ? 0 : Inteiro(q.Fields(0).AsFloat());
 }
 
-RetornoEletronico RetornoEletronicoConta(TF_ArquivoRetornoDetalhe&, double numero_conta, double banco) {
-  db::Query q(session::Session(),
+RetornoEletronico RetornoEletronicoConta(TF_ArquivoRetornoDetalhe& ctx, double numero_conta, double banco) {
+  db::Query q(ctx.connection(),
               "SELECT NVL(TRIM(CC.RETORNO_COBRANCA_ELETRONICA), TRIM(B.RETORNO_COBRANCA_ELETRONICA)) LAYOUT, "
               "CC.SEQUENCIAL_CONTA_CORRENTE FROM KORAX_FIN.BANCO B "
               "JOIN KORAX_FIN.AGENCIA AG ON AG.CODIGO_BANCO = B.CODIGO_BANCO "

@@ -1,7 +1,7 @@
 // The routines every return importer shares: file-name validation, the title and
 // account lookups, the completion of a return row from its title, the occurrence
 // translation, the liquidation test and the error log. Each runs its own short
-// queries on the session's connection.
+// queries on the return screen's connection.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@ namespace cobranca::retorno {
 
 // true when the file name must be checked for this account: an existing account
 // whose VALIDA_PREFIXO_EXT_RETORNO is 1, or an account key that is not registered.
-bool ValidaPrefixoExtensao(double conta);
+bool ValidaPrefixoExtensao(TF_ArquivoRetornoDetalhe& ctx, double conta);
 
 // true when the file may be read for the bank: its name starts with the return
 // prefix and has the return extension registered for the bank or for the account
@@ -28,7 +28,7 @@ double LocalizaTitulo(TF_ArquivoRetornoDetalhe& ctx, const std::string& nosso_nu
                       double banco);
 
 // The title whose fund identifier is `identificador`; 0 when none.
-double LocalizaTituloIdentificador(double identificador);
+double LocalizaTituloIdentificador(TF_ArquivoRetornoDetalhe& ctx, double identificador);
 
 // What a return record tells of its account.
 struct ContaLida {
