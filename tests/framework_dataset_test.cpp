@@ -173,6 +173,21 @@ struct ReconcileCase {
   const char* shown;   // DESCRICAO of record 2 in the dataset afterwards
 };
 
+// Each case is named by its action, so the test's name stays the same from
+// run to run (ctest shows the printed value).
+const char* ActionName(TReconcileAction action) {
+  switch (action) {
+    case TReconcileAction::raSkip: return "Skip";
+    case TReconcileAction::raAbort: return "Abort";
+    case TReconcileAction::raMerge: return "Merge";
+    case TReconcileAction::raCorrect: return "Correct";
+    case TReconcileAction::raCancel: return "Cancel";
+    case TReconcileAction::raRefresh: return "Refresh";
+  }
+  return "Unknown";
+}
+void PrintTo(const ReconcileCase& c, std::ostream* os) { *os << ActionName(c.action); }
+
 class ItemReconcile : public FrameworkItems, public ::testing::WithParamInterface<ReconcileCase> {};
 
 TEST_P(ItemReconcile, TheHandlersActionDecidesTheRecordsFate) {
@@ -215,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReconcileCase{TReconcileAction::raCancel, 0, 0, "Lápis HB", "Lápis"},
                       ReconcileCase{TReconcileAction::raRefresh, 0, 0, "Lápis HB", "Lápis HB"},
                       ReconcileCase{TReconcileAction::raCorrect, 0, 0, "Corrigido", "Corrigido"},
-                      ReconcileCase{TReconcileAction::raMerge, 1, 1, "Lápis HB", ""}));
+                      ReconcileCase{TReconcileAction::raMerge, 1, 1, "Lápis HB", ""}),
+    [](const ::testing::TestParamInfo<ReconcileCase>& caso) { return std::string(ActionName(caso.param.action)); });
 
 TEST_F(FrameworkItems, WhereAllFindsAChangeMadeBehindTheBackAndMergeResolvesIt) {
   Main_DSP.update_mode = TUpdateMode::upWhereAll;
