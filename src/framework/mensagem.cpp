@@ -1,5 +1,7 @@
 #include "framework/mensagem.h"
 
+#include <vector>
+
 #include "framework/user_interaction.h"
 
 namespace cobranca::framework {
@@ -28,33 +30,29 @@ int ModalResultNumber(ModalResult r) {
 }  // namespace
 
 int ExibeMensagem(const std::string& texto, TtipoMensagem tipo) {
-  MessageRequest request;
-  request.text = texto;
-  switch (tipo) {
-    case TtipoMensagem::alerta:
-      request.kind = MessageKind::Warning;
-      request.title = ".:: Advertência ::.";
-      request.buttons = {ModalResult::Ok};
-      break;
-    case TtipoMensagem::erro:
-      request.kind = MessageKind::Error;
-      request.title = ".:: Erro ::.";
-      request.buttons = {ModalResult::Ok};
-      break;
-    case TtipoMensagem::confirmacao:
-      request.kind = MessageKind::Confirmation;
-      request.title = ".:: Confirmação ::.";
-      request.buttons = {ModalResult::Yes, ModalResult::No};
-      break;
-    case TtipoMensagem::informacao:
-      request.kind = MessageKind::Information;
-      request.title = ".:: Informação ::.";
-      request.buttons = {ModalResult::Ok};
-      break;
-    default:
-      return 0;
+  struct Caixa {
+    TtipoMensagem tipo;
+    MessageKind kind;
+    const char* title;
+    std::vector<ModalResult> buttons;
+  };
+  static const Caixa kCaixas[] = {
+      {TtipoMensagem::alerta, MessageKind::Warning, ".:: Advertência ::.", {ModalResult::Ok}},
+      {TtipoMensagem::erro, MessageKind::Error, ".:: Erro ::.", {ModalResult::Ok}},
+      {TtipoMensagem::confirmacao, MessageKind::Confirmation, ".:: Confirmação ::.",
+       {ModalResult::Yes, ModalResult::No}},
+      {TtipoMensagem::informacao, MessageKind::Information, ".:: Informação ::.", {ModalResult::Ok}},
+  };
+  for (const Caixa& c : kCaixas) {
+    if (c.tipo != tipo) continue;
+    MessageRequest request;
+    request.text = texto;
+    request.kind = c.kind;
+    request.title = c.title;
+    request.buttons = c.buttons;
+    return ModalResultNumber(UI().ShowMessage(request));
   }
-  return ModalResultNumber(UI().ShowMessage(request));
+  return 0;
 }
 
 }  // namespace cobranca::framework

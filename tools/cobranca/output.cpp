@@ -90,43 +90,65 @@ std::string TerminalText(std::string_view text) {
   return r;
 }
 
+TablePrinter::TablePrinter(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    names_.push_back(TerminalText(name));
+    width_.push_back(text::Utf8Length(names_.back()));
+  }
+}
+
+std::vector<std::string> TablePrinter::Shown(const std::vector<std::string>& row) const {
+  std::vector<std::string> r;
+  for (size_t i = 0; i < names_.size(); ++i) r.push_back(TerminalText(i < row.size() ? row[i] : std::string()));
+  return r;
+}
+
+void TablePrinter::Measure(const std::vector<std::string>& row) {
+  const std::vector<std::string> shown = Shown(row);
+  for (size_t i = 0; i < shown.size(); ++i) width_[i] = std::max(width_[i], text::Utf8Length(shown[i]));
+}
+
+void TablePrinter::Line(const std::vector<std::string>& shown, std::ostream& out) const {
+  for (size_t i = 0; i < shown.size(); ++i) {
+    out << (i ? " | " : "") << shown[i];
+    if (i + 1 < shown.size()) out << std::string(width_[i] - text::Utf8Length(shown[i]), ' ');
+  }
+  out << "\n";
+}
+
+void TablePrinter::PrintHeading(std::ostream& out) const {
+  Line(names_, out);
+  for (size_t i = 0; i < names_.size(); ++i) out << (i ? "-+-" : "") << std::string(width_[i], '-');
+  out << "\n";
+}
+
+void TablePrinter::PrintRow(const std::vector<std::string>& row, std::ostream& out) {
+  Line(Shown(row), out);
+  ++rows_;
+}
+
+void TablePrinter::PrintCount(std::ostream& out) const {
+  out << "(" << rows_ << (rows_ == 1 ? " row)\n" : " rows)\n");
+}
+
 void PrintTable(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows,
                 std::ostream& out) {
-  const size_t n = names.size();
-  std::vector<size_t> width(n);
-  auto shown = [&](const std::vector<std::string>& values) {
-    std::vector<std::string> r;
-    for (size_t i = 0; i < n; ++i) {
-      r.push_back(TerminalText(i < values.size() ? values[i] : std::string()));
-      width[i] = std::max(width[i], text::Utf8Length(r.back()));
-    }
-    return r;
-  };
-  const std::vector<std::string> heading = shown(names);
-  std::vector<std::vector<std::string>> cells;
-  for (const auto& row : rows) cells.push_back(shown(row));
-  auto line = [&](const std::vector<std::string>& values) {
-    for (size_t i = 0; i < n; ++i) {
-      out << (i ? " | " : "") << values[i];
-      if (i + 1 < n) out << std::string(width[i] - text::Utf8Length(values[i]), ' ');
-    }
-    out << "\n";
-  };
-  line(heading);
-  for (size_t i = 0; i < n; ++i) out << (i ? "-+-" : "") << std::string(width[i], '-');
+  TablePrinter table(names);
+  for (const auto& row : rows) table.Measure(row);
+  table.PrintHeading(out);
+  for (const auto& row : rows) table.PrintRow(row, out);
+  table.PrintCount(out);
+}
+
+void PrintCsvLine(const std::vector<std::string>& values, std::ostream& out) {
+  for (size_t i = 0; i < values.size(); ++i) out << (i ? "," : "") << CsvQuote(values[i]);
   out << "\n";
-  for (const auto& row : cells) line(row);
-  out << "(" << cells.size() << (cells.size() == 1 ? " row)\n" : " rows)\n");
 }
 
 void PrintCsv(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows,
               std::ostream& out) {
-  auto line = [&](const std::vector<std::string>& values) {
-    for (size_t i = 0; i < values.size(); ++i) out << (i ? "," : "") << CsvQuote(values[i]);
-    out << "\n";
-  };
-  line(names);
-  for (const auto& row : rows) line(row);
+  PrintCsvLine(names, out);
+  for (const auto& row : rows) PrintCsvLine(row, out);
 }
 
 void PrintRows(db::Query& q, OutputFormat format, std::ostream& out) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -215,56 +216,32 @@ size_t Imprime(const char* resultado, const std::vector<std::string>& escolhidas
     return ignoradas.size();
   }
   if (formato == OutputFormat::Csv) {
-    auto csv = [](const std::string& c) {
-      if (c.find_first_of(",\"\r\n") == std::string::npos) return c;
-      std::string r = "\"";
-      for (char ch : c) r += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-      return r + "\"";
-    };
-    auto linha = [&](const std::vector<std::string>& r) {
-      for (size_t k = 0; k < r.size(); ++k) out << (k ? "," : "") << csv(r[k]);
-      out << "\n";
-    };
     return PercorreResultado(
                resultado,
                [&](const nlohmann::json& cols) {
                  escolhe(cols);
-                 linha(nomes);
+                 PrintCsvLine(nomes, out);
                },
-               [&](const nlohmann::json& l) { linha(celulas(l)); })
+               [&](const nlohmann::json& l) { PrintCsvLine(celulas(l), out); })
         .size();
   }
   // table: one row per event, the columns as wide as their widest value, measured
-  // in a first walk over the rows; control characters of the file escaped, so
-  // that its bytes cannot steer the terminal
-  auto na_tela = [&](const nlohmann::json& l) {
-    std::vector<std::string> r = celulas(l);
-    for (std::string& c : r) c = TerminalText(c);
-    return r;
-  };
-  std::vector<size_t> largura;
-  size_t linhas = 0;
-  auto mede_nomes = [&](const nlohmann::json& cols) {
-    escolhe(cols);
-    largura.clear();
-    for (const std::string& n : nomes) largura.push_back(text::Utf8Length(n));
-  };
-  auto mede_linha = [&](const nlohmann::json& l) {
-    const std::vector<std::string> r = na_tela(l);
-    for (size_t k = 0; k < r.size(); ++k) largura[k] = std::max(largura[k], text::Utf8Length(r[k]));
-    ++linhas;
-  };
-  const size_t ignoradas = PercorreResultado(resultado, mede_nomes, mede_linha).size();
-  auto linha = [&](const std::vector<std::string>& r) {
-    for (size_t k = 0; k < r.size(); ++k)
-      out << (k ? " | " : "") << r[k] << (k + 1 < r.size() ? std::string(largura[k] - text::Utf8Length(r[k]), ' ') : "");
-    out << "\n";
-  };
-  linha(nomes);
-  for (size_t k = 0; k < nomes.size(); ++k) out << (k ? "-+-" : "") << std::string(largura[k], '-');
-  out << "\n";
-  PercorreResultado(resultado, [](const nlohmann::json&) {}, [&](const nlohmann::json& l) { linha(na_tela(l)); });
-  out << "(" << linhas << (linhas == 1 ? " row)\n" : " rows)\n");
+  // in a first walk over the rows; the printer escapes control characters of the
+  // file, so that its bytes cannot steer the terminal
+  std::optional<TablePrinter> tabela;
+  const size_t ignoradas = PercorreResultado(
+                               resultado,
+                               [&](const nlohmann::json& cols) {
+                                 escolhe(cols);
+                                 tabela.emplace(nomes);
+                               },
+                               [&](const nlohmann::json& l) { tabela->Measure(celulas(l)); })
+                               .size();
+  if (!tabela) tabela.emplace(nomes);
+  tabela->PrintHeading(out);
+  PercorreResultado(resultado, [](const nlohmann::json&) {},
+                    [&](const nlohmann::json& l) { tabela->PrintRow(celulas(l), out); });
+  tabela->PrintCount(out);
   return ignoradas;
 }
 
