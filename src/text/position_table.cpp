@@ -1,0 +1,101 @@
+#include "text/position_table.h"
+
+#include <cstdio>
+
+#include "text/datetime.h"
+
+namespace cobranca::text {
+
+namespace {
+
+bool AllDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return !s.empty();
+}
+
+bool AllOf(std::string_view s, char ch) {
+  for (char c : s)
+    if (c != ch) return false;
+  return true;
+}
+
+int Number(std::string_view s) {
+  int n = 0;
+  for (char c : s) n = n * 10 + (c - '0');
+  return n;
+}
+
+FieldValue Amount(std::string_view raw, int decimals) {
+  if (!AllDigits(raw)) return {std::string(raw), "valor não numérico"};
+  std::string_view digits = raw;
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  std::string whole, cents;
+  if (static_cast<int>(digits.size()) > decimals) {
+    whole = std::string(digits.substr(0, digits.size() - decimals));
+    cents = std::string(digits.substr(digits.size() - decimals));
+  } else {
+    whole = "0";
+    cents = std::string(decimals - digits.size(), '0') + std::string(digits);
+  }
+  std::string grouped;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += '.';
+    grouped += whole[i];
+  }
+  return {decimals > 0 ? grouped + "," + cents : grouped, {}};
+}
+
+FieldValue Date(std::string_view raw, Reading reading) {
+  if (AllOf(raw, ' ') || AllOf(raw, '0')) return {"", {}};
+  if (!AllDigits(raw)) return {std::string(raw), "data não numérica"};
+  int day, month, year;
+  switch (reading) {
+    case Reading::DateDdMmYy:
+      if (raw.size() != 6) return {std::string(raw), "data de tamanho errado"};
+      day = Number(raw.substr(0, 2)), month = Number(raw.substr(2, 2)), year = CnabYear(Number(raw.substr(4, 2)));
+      break;
+    case Reading::DateDdMmYyyy:
+      if (raw.size() != 8) return {std::string(raw), "data de tamanho errado"};
+      day = Number(raw.substr(0, 2)), month = Number(raw.substr(2, 2)), year = Number(raw.substr(4, 4));
+      break;
+    default:
+      if (raw.size() != 8) return {std::string(raw), "data de tamanho errado"};
+      year = Number(raw.substr(0, 4)), month = Number(raw.substr(4, 2)), day = Number(raw.substr(6, 2));
+      break;
+  }
+  double ignored;
+  if (year < 1 || !TryEncodeDate(year, month, day, ignored)) return {std::string(raw), "data inexistente"};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", day, month, year);
+  return {buf, {}};
+}
+
+}  // namespace
+
+int CnabYear(int two_digits) { return two_digits < 70 ? 2000 + two_digits : 1900 + two_digits; }
+
+std::string_view FieldText(const FieldSpec& field, std::string_view line) {
+  const size_t from = static_cast<size_t>(field.first - 1);
+  if (from >= line.size()) return {};
+  return line.substr(from, static_cast<size_t>(field.width()));
+}
+
+FieldValue ReadField(const FieldSpec& field, std::string_view raw) {
+  if (static_cast<int>(raw.size()) < field.width()) return {std::string(raw), "campo incompleto"};
+  if (!field.constant.empty() && raw != field.constant)
+    return {std::string(raw), "esperado \"" + field.constant + "\""};
+  switch (field.reading) {
+    case Reading::Text:
+      return {std::string(raw), {}};
+    case Reading::Digits:
+      if (!AllDigits(raw)) return {std::string(raw), "campo numérico com outros caracteres"};
+      return {std::string(raw), {}};
+    case Reading::Amount:
+      return Amount(raw, field.decimals);
+    default:
+      return Date(raw, field.reading);
+  }
+}
+
+}  // namespace cobranca::text
