@@ -2,9 +2,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "layouts/catalog.h"
 #include "library/entry_points.h"
+#include "library/export_table.h"
+#include "retorno/importadores.h"
 #include "session/data_services.h"
 #include "session/global_library.h"
 #include "support/test_database.h"
@@ -145,6 +149,31 @@ TEST_F(PluginTest, OwnExportsAreFoundByExactName) {
   EXPECT_EQ(library::FindOwnExport("setempresa"), nullptr);
   EXPECT_EQ(library::FindOwnExport("ex_gera_remessa_cobranca_inexistente"), nullptr);
   library::SetExportAnchor(nullptr);
+}
+
+// The export list against the plug-in and the families' tables, both ways: a
+// listed name is exported and reaches exactly one layout or importer, and a
+// layout or importer that no line lists is reported.
+TEST_F(PluginTest, TheExportListAndTheFamiliesAgreeBothWays) {
+  const std::vector<std::string> importadores = retorno::ExportacoesDeImportadores();
+  auto count = [](const auto& all, const std::string& name, auto name_of) {
+    return std::count_if(all.begin(), all.end(), [&](const auto& x) { return name_of(x) == name; });
+  };
+  for (const library::LayoutExport& e : library::LayoutExports()) {
+    EXPECT_NE(dlsym(handle_, e.name.c_str()), nullptr) << e.name << " is listed but not exported";
+    const long layouts = count(layouts::Layouts(), e.name, [](const layouts::Layout* l) { return l->name(); });
+    const long importers = count(importadores, e.name, [](const std::string& n) { return n; });
+    if (e.kind == library::ExportKind::Generator)
+      EXPECT_TRUE(layouts == 1 && importers == 0) << e.name << ": " << layouts << " layouts, " << importers << " importers";
+    else
+      EXPECT_TRUE(layouts == 0 && importers == 1) << e.name << ": " << layouts << " layouts, " << importers << " importers";
+    EXPECT_EQ(count(library::LayoutExports(), e.name, [](const library::LayoutExport& x) { return x.name; }), 1)
+        << e.name << " is listed twice";
+  }
+  for (const layouts::Layout* l : layouts::Layouts())
+    EXPECT_NE(library::FindLayoutExport(l->name()), nullptr) << "layout " << l->name() << " is in no line of the export list";
+  for (const std::string& nome : importadores)
+    EXPECT_NE(library::FindLayoutExport(nome), nullptr) << "importer " << nome << " is in no line of the export list";
 }
 
 }  // namespace

@@ -48,24 +48,14 @@ COBRANCA_EXPORT void LibExit() {
 
 // Layout generators: one pointer, the address of a variable that holds the
 // remittance detail form.
-#define COBRANCA_LAYOUT_EXPORT(name) \
+#define COBRANCA_GERADOR(name) \
   COBRANCA_EXPORT void name(void* contexto) { \
     Guard(#name, [&] { cobranca::layouts::GeraRemessa(#name, contexto); }); \
   }
-
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_bradesco)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_cnab240)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_bradesco_factoring)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_sulinvest)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_vale_cred)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_athena)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_sifra_bradesco)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_sifra_opiniao)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_bradesco_sacador)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_bradesco_sacador_registro7)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_qi_quata)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_uy3)
-COBRANCA_LAYOUT_EXPORT(ex_gera_remessa_cobranca_bocombbm)
+#define COBRANCA_IMPORTADOR(name)  // in exports_retorno.cpp
+#include "library/exports.inc"
+#undef COBRANCA_GERADOR
+#undef COBRANCA_IMPORTADOR
 
 // For a host without the remittance screens: the generation context of a batch,
 // with its rows open, the layout index of its account (indice < 0) or the one

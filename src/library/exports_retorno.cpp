@@ -55,18 +55,10 @@ COBRANCA_EXPORT const char* cobranca_retorno_ultimo_erro() {
   COBRANCA_EXPORT void name(void* contexto) { \
     Guard(#name, [&] { cobranca::retorno::ImportaPorExportacao(#name, cobranca::retorno::ContextoRetorno(contexto)); }); \
   }
-
-COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_bradesco)
-COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_athena)
-COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_sulinvest)
-COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_vale_cred)
-COBRANCA_IMPORTADOR(ex_importa_retorno_RedFactoring)
-COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_factoring_na)
-COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_sifra_opiniao)
-COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_bocombbm)
-COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_qi_quata)
-COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_uy3)
-COBRANCA_IMPORTADOR(ex_importa_retorno_cobranca_cnab240)
+#define COBRANCA_GERADOR(name)  // in exports.cpp
+#include "library/exports.inc"
+#undef COBRANCA_GERADOR
+#undef COBRANCA_IMPORTADOR
 
 // A return screen on the session's connection for the file, the batch's bank and
 // account and the layout index; null on failure. Close it before LibExit.
