@@ -15,6 +15,7 @@
 #include "db/query.h"
 #include "db/sql_tokens.h"
 #include "library/export_table.h"
+#include "inspect_command.h"
 #include "output.h"
 #include "plugin.h"
 #include "remessa_command.h"
@@ -192,6 +193,8 @@ int main(int argc, char** argv) {
   CLI::App* remessa_cmd = tool::AddRemessaCommand(app, remessa_options);
   tool::RetornoOptions retorno_options;
   CLI::App* retorno_cmd = tool::AddRetornoCommand(app, retorno_options);
+  tool::InspectOptions inspect_options;
+  CLI::App* inspect_cmd = tool::AddInspectCommand(app, inspect_options);
 
   CLI11_PARSE(app, argc, argv);
   try {
@@ -206,6 +209,7 @@ int main(int argc, char** argv) {
       Credentials c = ResolveCredentials(remessa_options.database, remessa_options.user);
       tool::RunRemessa(remessa_options, c.user, c.password);
     }
+    if (*inspect_cmd) return tool::RunInspect(inspect_options, std::cout);
     if (*retorno_cmd) {
       RequireDatabaseFile(retorno_options.database);
       Credentials c = ResolveCredentials(retorno_options.database, retorno_options.user);
