@@ -10,6 +10,7 @@
 #include "session/global_library.h"
 #include "session/settings.h"
 #include "support/error_message.h"
+#include "support/temp_folder.h"
 #include "support/test_database.h"
 #include "text/encoding.h"
 
@@ -132,8 +133,8 @@ TEST(Cipher, TheKeySettingMustBeThereAndWellFormed) {
 }
 
 TEST(Cipher, NewKeysAre47PrintableCharactersThatSurviveTheSettingsFile) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("cobranca_cipher_" + std::to_string(::getpid()) + ".conf")).string();
+  const testing::TempFolder dir("cobranca_cipher");
+  const std::string path = (dir / "cobranca.conf").string();
   std::set<std::string> keys;
   for (int i = 0; i < 20; ++i) {
     std::string key = session::NovaChaveCifra();
@@ -143,7 +144,6 @@ TEST(Cipher, NewKeysAre47PrintableCharactersThatSurviveTheSettingsFile) {
     EXPECT_EQ(session::Settings::ReadFile(path)[session::kCipherKeySetting], key);
     keys.insert(key);
   }
-  std::remove(path.c_str());
   EXPECT_EQ(keys.size(), 20u);
 }
 

@@ -12,6 +12,7 @@
 #include "plugboleto/base64.h"
 #include "plugboleto/erro.h"
 #include "plugboleto/registro_remessa.h"
+#include "support/temp_folder.h"
 
 namespace cobranca {
 namespace {
@@ -74,11 +75,6 @@ TEST(PlugBoletoArquivos, FolderOfAPath) {
 
 class PlugBoletoArquivoDisco : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("plugboleto_arquivos_" + std::to_string(::getpid()));
-    fs::create_directories(pasta_);
-  }
-  void TearDown() override { fs::remove_all(pasta_); }
 
   static std::string Le(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -87,7 +83,8 @@ class PlugBoletoArquivoDisco : public ::testing::Test {
     return ss.str();
   }
 
-  fs::path pasta_;
+  testing::TempFolder temp_{"plugboleto_arquivos"};
+  const fs::path pasta_ = temp_.path();
 };
 
 TEST_F(PlugBoletoArquivoDisco, WritesOneLineWithCrLfReplacingTheFile) {

@@ -18,6 +18,7 @@
 #include "plugboleto/plugboleto.h"
 #include "session/global_library.h"
 #include "support/error_message.h"
+#include "support/temp_folder.h"
 #include "support/fixtures.h"
 #include "support/plugboleto_stub.h"
 #include "support/test_database.h"
@@ -48,16 +49,11 @@ class PlugBoletoCliente : public ::testing::Test {
   void SetUp() override {
     session_ = std::make_unique<testing::TestSession>(true);
     session_->conn().ExecuteScript(testing::ReadFixture("plugboleto_lote.sql"));
-    static int contador = 0;
-    pasta_ = fs::temp_directory_path() /
-             ("plugboleto_cliente_" + std::to_string(::getpid()) + "_" + std::to_string(++contador));
-    fs::create_directories(pasta_);
     Configura(*stub_);
   }
 
   void TearDown() override {
     session_.reset();
-    fs::remove_all(pasta_);
   }
 
   void Configura(const PlugBoletoStub& stub) {
@@ -151,7 +147,8 @@ class PlugBoletoCliente : public ::testing::Test {
   std::unique_ptr<PlugBoletoStub> stub_ = std::make_unique<PlugBoletoStub>();
   std::unique_ptr<testing::TestSession> session_;
   framework::ScopedScriptedUI ui_;
-  fs::path pasta_;
+  testing::TempFolder temp_{"plugboleto_cliente"};
+  const fs::path pasta_ = temp_.path();
 };
 
 // --- remittance lot ---------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "session/global_library.h"
 #include "session/settings.h"
 #include "support/error_message.h"
+#include "support/temp_folder.h"
 #include "support/test_database.h"
 #include "text/datetime.h"
 
@@ -78,8 +79,8 @@ TEST(SessionConnect, AFailingStepEndsTheOpenWithoutLeakingTheSecret) {
 // A login that fails for another reason than the user or the password says so.
 TEST(SessionConnect, LoginTellsALockedOrForeignDatabaseFromAWrongPassword) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("cobranca_login_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testing::TempFolder temp("cobranca_login");
+  const fs::path& dir = temp.path();
   auto write = [&](const char* name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();
@@ -123,7 +124,6 @@ TEST(SessionConnect, LoginTellsALockedOrForeignDatabaseFromAWrongPassword) {
     EXPECT_FALSE(conn.connected());
   }
   writing.Rollback();
-  fs::remove_all(dir);
 }
 
 TEST(SessionServices, UserClockAndSequences) {
@@ -220,16 +220,10 @@ TEST(SessionServices, SubstituiTextoNeverRescansReplacements) {
 class SettingsFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("cobranca_settings_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     db_ = (dir_ / "host.db").string();
   }
   void TearDown() override {
     ::unsetenv("COBRANCA_SETTINGS");
-    std::filesystem::remove_all(dir_);
   }
   std::string Write(const std::string& path, const std::string& text, mode_t mode) {
     std::filesystem::remove(path);
@@ -242,7 +236,8 @@ class SettingsFiles : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::filesystem::path dir_;
+  testing::TempFolder temp_{"cobranca_settings"};
+  const std::filesystem::path dir_ = temp_.path();
   std::string db_;
 };
 

@@ -13,6 +13,7 @@
 #include "db/host_database.h"
 #include "session/settings.h"
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 
 namespace cobranca {
 namespace {
@@ -25,15 +26,11 @@ using RunResult = testing::ToolRun;
 class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cobranca_tool_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     db_ = (dir_ / "demo.db").string();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path dir_;
+  testing::TempFolder temp_{"cobranca_tool"};
+  const fs::path dir_ = temp_.path();
   std::string db_;
 };
 
