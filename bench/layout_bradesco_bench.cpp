@@ -14,7 +14,7 @@
 #include "layouts/cnab240.h"
 #include "layouts/cnab400_bradesco.h"
 #include "remessa/arquivo_remessa_detalhe.h"
-#include "../tests/support/fixtures.h"
+#include "support/fixtures.h"
 
 #ifndef COBRANCA_BENCH_ROWS
 #define COBRANCA_BENCH_ROWS 100000

@@ -9,7 +9,7 @@
 #endif
 #include <sstream>
 
-#include "../tests/support/fixtures.h"
+#include "support/fixtures.h"
 #include "db/host_database.h"
 #include "db/query.h"
 #include "remessa/arquivo_remessa_detalhe.h"

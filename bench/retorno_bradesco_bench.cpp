@@ -11,7 +11,8 @@
 #include <memory>
 #include <sstream>
 
-#include "../tests/support/fixtures.h"
+#include "support/fixtures.h"
+#include "support/test_database.h"
 #include "db/host_database.h"
 #include "framework/user_interaction.h"
 #include "retorno/bradesco.h"
@@ -74,11 +75,9 @@ class Silencio : public framework::UserInteraction {
 
 // The session on an in-memory database: the return fixture and 100k titles.
 db::Connection& Dono() {
-  static db::Connection dono;
+  static testing::TestSession sessao;
   static bool pronto = [] {
-    const std::string uri = "file:retorno_bradesco_bench?mode=memory&cache=shared";
-    dono.OpenAsOwner(uri, true);
-    db::CreateHostDatabase(dono);
+    db::Connection& dono = sessao.database().owner();
     dono.ExecuteScript(ReadFixture("retorno_basica.sql"));
     dono.ExecuteScript("UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 0");
     dono.ExecuteScript(
@@ -90,17 +89,11 @@ db::Connection& Dono() {
         ") SELECT 10000 + I, 1, 'NF' || I, 1, 237, 10, LPAD(10000 + I, 11, '0'), "
         "TO_DATE('20/12/2026', 'DD/MM/YYYY') + MOD(I, 30), 100 + MOD(I, 5000), MOD(I, 2) * 5, "
         "TO_DATE('15/12/2026', 'DD/MM/YYYY') FROM N");
-    db::SetUserPassword(dono, "BENCH", "senha-do-bench");
-    db::SetRolePassword(dono, "KORAX_USER", "PAPEL0DO0BENCH0PAPEL0DO0BENC");
-    session::Global_Library = std::make_unique<session::TGlobal_Library>();
-    session::Global_Library->settings.Set(session::kRolePasswordSetting, "PAPEL0DO0BENCH0PAPEL0DO0BENC");
-    session::Global_Library->DBXConnection.params() = {uri, "BENCH", "senha-do-bench", {{"DEFAULT COMPANY", "1"}}};
-    session::Global_Library->DBXConnection.Open();
     framework::SetUI(std::make_unique<Silencio>());
     return true;
   }();
   (void)pronto;
-  return dono;
+  return sessao.database().owner();
 }
 
 void ImportaRetornoBradesco(benchmark::State& state) {
