@@ -131,5 +131,19 @@ TEST(FileInspection, AnyBytesGiveAReportNeverACrash) {
   EXPECT_TRUE(unknown.Read(0).fields.empty());
 }
 
+TEST(FileInspection, DifferencesNameTheRecordTheFieldAndItsValues) {
+  const auto tables = Tables();
+  const std::string was = kRemessa;
+  std::string got = was;
+  got.replace(22 + 7, 6, "000124");  // the first detail's amount
+  const std::vector<std::string> expected = {
+      "registro 2 (detalhe), 008-013 Valor: \"000124\" (1,24), era \"000123\" (1,23)"};
+  EXPECT_EQ(library::FieldDifferences(got, was, tables), expected);
+  EXPECT_TRUE(library::FieldDifferences(was, was, tables).empty());
+  const std::vector<std::string> shorter = library::FieldDifferences(was.substr(0, 44), was, tables);
+  ASSERT_FALSE(shorter.empty());
+  EXPECT_EQ(shorter[0], "2 registros, eram 4");
+}
+
 }  // namespace
 }  // namespace cobranca

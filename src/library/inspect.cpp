@@ -1,6 +1,7 @@
 #include "library/inspect.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace cobranca::library {
 
@@ -157,6 +158,47 @@ InspectedRecord FileInspection::Read(size_t index) const {
     r.fields.push_back(std::move(field));
   }
   return r;
+}
+
+namespace {
+
+std::string Quoted(std::string_view raw, const text::FieldValue& v, const text::FieldSpec& f) {
+  std::string s = "\"" + std::string(raw) + "\"";
+  if ((f.reading == text::Reading::Amount || f.reading >= text::Reading::DateDdMmYy) && v.problem.empty())
+    s += " (" + v.text + ")";
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> FieldDifferences(std::string_view got, std::string_view was,
+                                          const std::vector<PositionTables>& candidates,
+                                          const PositionTables* tables) {
+  std::vector<std::string> out;
+  if (got == was) return out;
+  const FileInspection a(got, candidates, tables);
+  const FileInspection b(was, candidates, tables ? tables : a.tables());
+  if (a.size() != b.size())
+    out.push_back(std::to_string(a.size()) + " registros, eram " + std::to_string(b.size()));
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const InspectedRecord ra = a.Read(i), rb = b.Read(i);
+    if (ra.line == rb.line) continue;
+    const std::string record = "registro " + std::to_string(ra.number) + " (" + (ra.kind ? ra.kind->name : "?") + ")";
+    if (!ra.kind || ra.kind != rb.kind || ra.line.size() != rb.line.size()) {
+      out.push_back(record + ": \"" + std::string(ra.line) + "\", era \"" + std::string(rb.line) + "\"");
+      continue;
+    }
+    for (size_t f = 0; f < ra.fields.size() && f < rb.fields.size(); ++f) {
+      const InspectedField& fa = ra.fields[f];
+      const InspectedField& fb = rb.fields[f];
+      if (fa.raw == fb.raw) continue;
+      char at[32];
+      std::snprintf(at, sizeof at, "%03d-%03d ", fa.spec->first, fa.spec->last);
+      out.push_back(record + ", " + at + fa.spec->label + ": " + Quoted(fa.raw, fa.value, *fa.spec) + ", era " +
+                    Quoted(fb.raw, fb.value, *fb.spec));
+    }
+  }
+  return out;
 }
 
 }  // namespace cobranca::library

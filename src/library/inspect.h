@@ -72,4 +72,13 @@ class FileInspection {
   std::vector<std::string> problems_;
 };
 
+// The differences between two versions of a file, record by record and field
+// by field, as lines such as
+//   registro 2 (detalhe), 127-139 Valor do título: "0000000012345" (123,45), era "0000000012300" (123,00)
+// Both are read by `tables` (null: the one `got` is recognised as). Empty
+// when the bytes are the same.
+std::vector<std::string> FieldDifferences(std::string_view got, std::string_view was,
+                                          const std::vector<PositionTables>& candidates,
+                                          const PositionTables* tables = nullptr);
+
 }  // namespace cobranca::library
