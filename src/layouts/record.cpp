@@ -281,17 +281,19 @@ class FormattedNode : public Cell::Node {
   std::string_view Typed(const Row& row) const {
     std::string& out = row.Scratch(1);
     if (picture_.value == Picture::Value::Date) {
-      double day = 0;
-      if (!source_.FetchDate(row, day, row.Scratch(0))) return {};
-      int y, m, d;
-      text::DecodeDate(std::floor(day), y, m, d);
-      char buf[32];
+      CalendarDate date;
+      if (!source_.FetchDate(row, date, row.Scratch(0))) return {};
+      out.clear();
+      auto digits = [&out](int v, int n) {
+        char buf[4];
+        for (int i = n - 1; i >= 0; --i, v /= 10) buf[i] = static_cast<char>('0' + v % 10);
+        out.append(buf, static_cast<size_t>(n));
+      };
       switch (picture_.date_form) {
-        case DateForm::DdMmYy: std::snprintf(buf, sizeof buf, "%02d%02d%02d", d, m, y % 100); break;
-        case DateForm::DdMmYyyy: std::snprintf(buf, sizeof buf, "%02d%02d%04d", d, m, y); break;
-        case DateForm::YyyyMmDd: std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d); break;
+        case DateForm::DdMmYy: digits(date.day, 2), digits(date.month, 2), digits(date.year % 100, 2); break;
+        case DateForm::DdMmYyyy: digits(date.day, 2), digits(date.month, 2), digits(date.year, 4); break;
+        case DateForm::YyyyMmDd: digits(date.year, 4), digits(date.month, 2), digits(date.day, 2); break;
       }
-      out = buf;
       return out;
     }
     const double n = source_.FetchNumber(row, row.Scratch(0));
@@ -492,19 +494,40 @@ std::string_view Source::Fetch(const Row& row, std::string& scratch) const {
   return {};
 }
 
-bool Source::FetchDate(const Row& row, double& day, std::string& scratch) const {
+namespace {
+
+int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+// "dd/mm/yyyy", as the rows statement writes its dates, read without the
+// settings' general reader: a file has several dates a record.
+bool DayMonthYear(std::string_view t, CalendarDate& date) {
+  if (t.size() != 10 || t[2] != '/' || t[5] != '/') return false;
+  for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (t[i] < '0' || t[i] > '9') return false;
+  date = {TwoDigits(&t[6]) * 100 + TwoDigits(&t[8]), TwoDigits(&t[3]), TwoDigits(&t[0])};
+  return date.year >= 1 && date.day >= 1 && date.day <= text::DaysInMonth(date.year, date.month);
+}
+
+void FromDayNumber(double day, CalendarDate& date) { text::DecodeDate(std::floor(day), date.year, date.month, date.day); }
+
+}  // namespace
+
+bool Source::FetchDate(const Row& row, CalendarDate& date, std::string& scratch) const {
   if (kind_ == Kind::ColumnValue) {
     const db::Value& v = row.Raw(Column::WithId(number_));
     if (v.IsNull()) return false;
     if (v.IsNumeric()) {
-      day = v.AsFloat();
+      FromDayNumber(v.AsFloat(), date);
       return true;
     }
   }
   const std::string_view t = Apara(Fetch(row, scratch));
   if (t.empty()) return false;
-  if (text::TryTextToDate(t, day)) return true;
-  throw ValueDoesNotFit(std::string(t), "não é uma data", column_name());
+  if (DayMonthYear(t, date)) return true;
+  double day = 0;
+  if (!text::TryTextToDate(t, day)) throw ValueDoesNotFit(std::string(t), "não é uma data", column_name());
+  FromDayNumber(day, date);
+  return true;
 }
 
 double Source::FetchNumber(const Row& row, std::string& scratch) const {

@@ -88,6 +88,12 @@ class Condition {
 
 using Computation = std::function<std::string(const Row&)>;
 
+struct CalendarDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
 // Where a field's value comes from, before its picture.
 class Source {
  public:
@@ -105,9 +111,9 @@ class Source {
   // The value's text on the current row; `scratch` holds it when it has to be
   // built, otherwise the view points into the row.
   std::string_view Fetch(const Row& row, std::string& scratch) const;
-  // The value read as a day number (a date-time, a number, or a text in the
+  // The value read as a date (a date-time, a day number, or a text in the
   // short date format); false when there is none (null, empty).
-  bool FetchDate(const Row& row, double& day, std::string& scratch) const;
+  bool FetchDate(const Row& row, CalendarDate& date, std::string& scratch) const;
   // The value read as a number; null and empty read 0.
   double FetchNumber(const Row& row, std::string& scratch) const;
 
