@@ -56,11 +56,13 @@ Expected ValorDoTitulo() {
 Expected Column(const char* name) {
   return [name](const Written& w) { return w.row.FieldByName(name).AsString(); };
 }
+// A record count in six digits.
+std::string Six(size_t n) { return std::string(6 - std::to_string(n).size(), '0') + std::to_string(n); }
 Expected LineNumber() {
-  return [](const Written& w) { return std::string(6 - std::to_string(w.line).size(), '0') + std::to_string(w.line); };
+  return [](const Written& w) { return Six(w.line); };
 }
 Expected Lines() {
-  return [](const Written& w) { return std::string(6 - std::to_string(w.lines).size(), '0') + std::to_string(w.lines); };
+  return [](const Written& w) { return Six(w.lines); };
 }
 
 // Spaces around and zeros on the left do not count in an identification.

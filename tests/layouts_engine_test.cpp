@@ -89,7 +89,8 @@ TEST(LayoutRecords, EveryFieldCarriesTheLabelOfTheBanksTable) {
 
 TEST(LayoutRecords, ThePositionCheckNamesLayoutRecordAndPositions) {
   Layout broken("ex_quebrado");
-  broken.Add(Part::Header, {"header", 10, {{1, 1, "Campo", Lit("0")}, {3, 5, "Campo", Blank()}, {5, 6, "Campo", Zeros()}, {7, 9, "Campo", Lit("ABCD")}}});
+  broken.Add(Part::Header, {"header", 10, {{1, 1, "Campo", Lit("0")}, {3, 5, "Campo", Blank()},
+                                           {5, 6, "Campo", Zeros()}, {7, 9, "Campo", Lit("ABCD")}}});
   const std::vector<std::string> expected = {
       "ex_quebrado, header: gap at positions 2-2",
       "ex_quebrado, header: positions 5-6 overlap what ends at 5",
@@ -487,8 +488,10 @@ TEST(LayoutRecordFile, InputOutputErrorsAreRaisedWithThePath) {
 TEST(LayoutMembers, ReplacingFieldsCutsFillsAndKeepsTheReferenceUnchanged) {
   Layout ref("ex_ref");
   ref.Guarded(Cnab400Guard({1}, "o Banco Ref"));
-  ref.Add(Part::Header, {"header", 10, {{1, 1, "Campo", Lit("0")}, {2, 9, "Campo", Blank()}, {10, 10, "Campo", Lit("1")}}});
-  ref.Add(Part::Detail, {"detalhe", 4, {{1, 1, "Campo", Lit("1")}, {2, 3, "Campo", A(Col("X"))}, {4, 4, "Campo", Lit("Z")}}});
+  ref.Add(Part::Header,
+          {"header", 10, {{1, 1, "Campo", Lit("0")}, {2, 9, "Campo", Blank()}, {10, 10, "Campo", Lit("1")}}});
+  ref.Add(Part::Detail,
+          {"detalhe", 4, {{1, 1, "Campo", Lit("1")}, {2, 3, "Campo", A(Col("X"))}, {4, 4, "Campo", Lit("Z")}}});
 
   Layout m = ref.Member("ex_membro");
   m.Replace("header", {{4, 5, "Campo", Lit("AB")}})

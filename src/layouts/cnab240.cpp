@@ -41,7 +41,8 @@ Cell AgenciaContaFebraban(const char* fecho) {
 // manual: header 72, lot header 73, segment P 37).
 Cell AgenciaContaItau() {
   return AgenciaConta(Seq({Lit("0"), Z(4, Col("PREFIXO_AGENCIA")).First(4), Lit(" "), Lit("0000000"),
-                           Z(5, Col("CONTA_CORRENTE")).First(5), Lit(" "), Z(1, Col("DIGITO_CONTA_CORRENTE")).First(1)}));
+                           Z(5, Col("CONTA_CORRENTE")).First(5), Lit(" "),
+                           Z(1, Col("DIGITO_CONTA_CORRENTE")).First(1)}));
 }
 
 Record HeaderArquivo() {
@@ -94,7 +95,8 @@ Record HeaderLote() {
 // positions, two decimals implied, so every record keeps its 240 characters.
 Record SegmentoP() {
   const Condition protesto = NumberAbove("DIAS_PROTESTO", 0);
-  const Condition imprime_empresa = {{kImprimeBoleto.name()}, [](const Row& r) { return r.Number(kImprimeBoleto) != 0; }};
+  const Condition imprime_empresa = {{kImprimeBoleto.name()},
+                                     [](const Row& r) { return r.Number(kImprimeBoleto) != 0; }};
   const Condition aceite = {{kAceite.name()}, [](const Row& r) {
                               std::string_view v = r.View(kAceite, r.Scratch(0));
                               return !v.empty() && (v[0] == 'S' || v[0] == 's');

@@ -84,7 +84,8 @@ Record Detalhe() {
       {335, 394, "Sacador/avalista ou segunda mensagem",
        When(IntegerIs("IMPRIME_SACADOR_AVALISTA", 1), A(Col("SACADOR_AVALISTA")).U().R(), Blank())},
       {395, 400, "Número sequencial do registro", N(Col("SEQUENCIAL_LINHA"))},
-      {401, 444, "Chave de acesso da NF-e", When(IntegerIs("LAYOUT_REMESSA", 2), Z(Col("CHAVE_ACESSO_NFE")), Nothing())},
+      {401, 444, "Chave de acesso da NF-e",
+       When(IntegerIs("LAYOUT_REMESSA", 2), Z(Col("CHAVE_ACESSO_NFE")), Nothing())},
   }};
 }
 

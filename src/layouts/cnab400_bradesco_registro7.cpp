@@ -97,7 +97,8 @@ Layout QiQuata() {
 // The payer's address as the reference writes it, street, city and state.
 Layout Uy3() {
   Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_uy3");
-  l.Replace("header", {{77, 94, "Número e nome do banco", A(Lit("457UY3"))}}).Replace("detalhe", {SacadorAvalistaPreenchido()});
+  l.Replace("header", {{77, 94, "Número e nome do banco", A(Lit("457UY3"))}})
+      .Replace("detalhe", {SacadorAvalistaPreenchido()});
   return ComRegistro7(std::move(l), "o Banco UY3");
 }
 

@@ -296,7 +296,8 @@ class FormattedNode : public Cell::Node {
       return out;
     }
     const double n = source_.FetchNumber(row, row.Scratch(0));
-    if (n < 0) throw ValueDoesNotFit(text::DecimalText(n), "é negativo, e o campo não tem sinal", source_.column_name());
+    if (n < 0)
+      throw ValueDoesNotFit(text::DecimalText(n), "é negativo, e o campo não tem sinal", source_.column_name());
     out = text::ScaledDigits(n, picture_.decimals);
     return out;
   }
@@ -507,7 +508,9 @@ bool DayMonthYear(std::string_view t, CalendarDate& date) {
   return date.year >= 1 && date.day >= 1 && date.day <= text::DaysInMonth(date.year, date.month);
 }
 
-void FromDayNumber(double day, CalendarDate& date) { text::DecodeDate(std::floor(day), date.year, date.month, date.day); }
+void FromDayNumber(double day, CalendarDate& date) {
+  text::DecodeDate(std::floor(day), date.year, date.month, date.day);
+}
 
 }  // namespace
 
