@@ -46,16 +46,51 @@ std::vector<std::string> PositionProblems(const Layout& layout) {
   return problems;
 }
 
+// Every layout of the catalogue and every member it may write as.
+std::vector<const Layout*> EveryLayout() {
+  std::vector<const Layout*> all;
+  for (const Layout* layout : Layouts()) {
+    all.push_back(layout);
+    for (const Layout::Alternative& a : layout->Alternatives()) all.push_back(a.layout.get());
+  }
+  return all;
+}
+
 TEST(LayoutRecords, EveryDeclaredRecordRunsFromOneToItsWidthWithoutGapOrOverlap) {
   ASSERT_FALSE(Layouts().empty());
-  for (const Layout* layout : Layouts()) {
+  for (const Layout* layout : EveryLayout()) {
     for (const std::string& p : PositionProblems(*layout)) ADD_FAILURE() << p;
   }
 }
 
+TEST(LayoutRecords, EveryFieldCarriesTheLabelOfTheBanksTable) {
+  size_t fields = 0;
+  for (const Layout* layout : EveryLayout())
+    for (const Layout::Entry& e : layout->entries())
+      for (const Field& f : e.record.fields) {
+        EXPECT_FALSE(f.label.empty()) << layout->name() << ", " << e.record.name << ": positions " << f.first << "-"
+                                      << f.last << " have no label";
+        ++fields;
+      }
+  EXPECT_GT(fields, 500u);
+  // a member's field replaces the reference's with its own label
+  const Layout& cnab240 = *FindLayout("ex_gera_remessa_cobranca_cnab240");
+  auto label = [](const Layout& l, const char* record, int first) {
+    for (const Layout::Entry& e : l.entries())
+      if (e.record.name == record)
+        for (const Field& f : e.record.fields)
+          if (f.first == first) return f.label;
+    return std::string();
+  };
+  ASSERT_EQ(cnab240.Alternatives().size(), 3u);
+  EXPECT_EQ(label(cnab240, "segmento_p", 127), "Juros de mora por dia/taxa");
+  EXPECT_EQ(label(*cnab240.Alternatives()[2].layout, "segmento_p", 127), "Juros de mora por dia");
+}
+
 TEST(LayoutRecords, ThePositionCheckNamesLayoutRecordAndPositions) {
   Layout broken("ex_quebrado");
-  broken.Add(Part::Header, {"header", 10, {{1, 1, Lit("0")}, {3, 5, Blank()}, {5, 6, Zeros()}, {7, 9, Lit("ABCD")}}});
+  broken.Add(Part::Header, {"header", 10, {{1, 1, "Campo", Lit("0")}, {3, 5, "Campo", Blank()},
+                                           {5, 6, "Campo", Zeros()}, {7, 9, "Campo", Lit("ABCD")}}});
   const std::vector<std::string> expected = {
       "ex_quebrado, header: gap at positions 2-2",
       "ex_quebrado, header: positions 5-6 overlap what ends at 5",
@@ -120,11 +155,11 @@ TEST_F(LayoutEngine, PicturesWriteWhatTheFormattingRoutinesWrite) {
     SCOPED_TRACE(std::string("value '") + c.value + "'");
     const std::string v = c.value;  // an empty text is stored as null, which reads ""
     std::string expected = remessa::FormataCampo(v, 'N', 5, true) + remessa::FormataCampo(v, 'A', 5, true);
-    EXPECT_EQ(WriteValue(v, {{1, 5, N(Col("V"))}, {6, 10, A(Col("V"))}}), text::Utf8ToCp1252(expected));
+    EXPECT_EQ(WriteValue(v, {{1, 5, "Campo", N(Col("V"))}, {6, 10, "Campo", A(Col("V"))}}), text::Utf8ToCp1252(expected));
     if (text::Utf8Length(v) <= 5) {  // a longer value does not fit a Z field (below)
-      EXPECT_EQ(WriteValue(v, {{1, 5, Z(Col("V"))}}), text::Utf8ToCp1252(remessa::RetZero(v, 5)));
+      EXPECT_EQ(WriteValue(v, {{1, 5, "Campo", Z(Col("V"))}}), text::Utf8ToCp1252(remessa::RetZero(v, 5)));
     }
-    EXPECT_EQ(WriteValue(v, {{1, 5, S(Col("V"))}}), text::Utf8ToCp1252(remessa::RetSpace(v, 5)));
+    EXPECT_EQ(WriteValue(v, {{1, 5, "Campo", S(Col("V"))}}), text::Utf8ToCp1252(remessa::RetSpace(v, 5)));
   }
 }
 
@@ -148,8 +183,8 @@ TEST_F(LayoutEngine, NumericFieldsRefuseWhatTheyCannotHoldNamingTitleAndField) {
     std::ofstream(Path()) << "remessa anterior";
     Layout l("ex_teste");
     l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
-    l.Add(Part::Header, {"header", 1, {{1, 1, Lit("0")}}});
-    l.Add(Part::Detail, {"detalhe", 14, {{1, 1, Lit("1")}, {2, 14, c.picture}}});
+    l.Add(Part::Header, {"header", 1, {{1, 1, "Campo", Lit("0")}}});
+    l.Add(Part::Detail, {"detalhe", 14, {{1, 1, "Campo", Lit("1")}, {2, 14, "Campo", c.picture}}});
     form_.Q_ArquivoReal.Close();
     form_.Q_ArquivoReal.SetSQL("SELECT '77' NUMERO_TITULO, 1234 SEQUENCIAL_TITULO_RECEBER, '1' V FROM DUAL "
                                "UNION ALL SELECT '78', 1235, :V FROM DUAL");
@@ -168,9 +203,9 @@ TEST_F(LayoutEngine, NumericFieldsRefuseWhatTheyCannotHoldNamingTitleAndField) {
     EXPECT_EQ(form_.registros_gravados, 0);
   }
   // what is no number keeps the picture's rule, and a minus inside a value is no sign
-  EXPECT_EQ(WriteValue("12345-678", {{1, 9, N(Col("V"))}}), "12345-678");
-  EXPECT_EQ(WriteValue("-", {{1, 3, Z(Col("V"))}}), "00-");
-  EXPECT_EQ(WriteValue("ABCDEFG", {{1, 5, N(Col("V"))}}), "ABCDE");
+  EXPECT_EQ(WriteValue("12345-678", {{1, 9, "Campo", N(Col("V"))}}), "12345-678");
+  EXPECT_EQ(WriteValue("-", {{1, 3, "Campo", Z(Col("V"))}}), "00-");
+  EXPECT_EQ(WriteValue("ABCDEFG", {{1, 5, "Campo", N(Col("V"))}}), "ABCDE");
 }
 
 TEST_F(LayoutEngine, ModifiersTakeUpperCaseAndPlainLettersBeforeThePicture) {
@@ -197,7 +232,7 @@ TEST_F(LayoutEngine, ModifiersTakeUpperCaseAndPlainLettersBeforeThePicture) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(WriteValue(c.value, {{1, c.width, c.picture}}), c.expected);
+    EXPECT_EQ(WriteValue(c.value, {{1, c.width, "Campo", c.picture}}), c.expected);
   }
 }
 
@@ -205,22 +240,151 @@ TEST_F(LayoutEngine, ChoicesSequencesAndSourcesOfTheRow) {
   const std::string select = "SELECT 'S' ACEITE, 1 IMPRIME, '0200' MULTA, 12.5 VALOR FROM DUAL";
   Computation dobro = [](const Row& r) { return std::to_string(static_cast<int>(r.Number(Column("VALOR")) * 2)); };
   std::string got = Write(select, {
-      {1, 1, When(TextIs("ACEITE", "S"), Lit("A"), Lit("N"))},
-      {2, 2, When(IntegerIs("IMPRIME", 1), Lit("2"), Lit("1"))},
-      {3, 7, When(NumberAbove("MULTA", 0), Seq({Lit("2"), N(4, Col("MULTA"))}), Zeros())},
-      {8, 11, Col("VALOR")},
-      {12, 14, N(Calc(dobro))},
-      {15, 20, N(Sequence())},
-      {21, 21, When(LayoutIndexIs(2), Lit("2"), Lit("X"))},
+      {1, 1, "Campo", When(TextIs("ACEITE", "S"), Lit("A"), Lit("N"))},
+      {2, 2, "Campo", When(IntegerIs("IMPRIME", 1), Lit("2"), Lit("1"))},
+      {3, 7, "Campo", When(NumberAbove("MULTA", 0), Seq({Lit("2"), N(4, Col("MULTA"))}), Zeros())},
+      {8, 11, "Campo", Col("VALOR")},
+      {12, 14, "Campo", N(Calc({"VALOR"}, dobro))},
+      {15, 20, "Campo", N(Sequence())},
+      {21, 21, "Campo", When(LayoutIndexIs(2), Lit("2"), Lit("X"))},
   }, 2);
   EXPECT_EQ(got, "A220200" "12,5" "025" "000001" "2");
+}
+
+TEST_F(LayoutEngine, MapAndByBankWriteTheCellOfTheRowsValue) {
+  struct Case {
+    const char* especie;
+    int banco;
+    const char* expected;
+  } cases[] = {
+      {"DM", 756, "01S"}, {"NP", 1, "02B"}, {"DMI", 341, "99I"}, {"", 33, "99F"}, {"dm", 0, "99F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.especie);
+    form_.Q_ArquivoReal.Close();
+    form_.Q_ArquivoReal.SetSQL("SELECT :E ESPECIE_BOLETO, :B CODIGO_BANCO_REMESSA FROM DUAL");
+    form_.Q_ArquivoReal.ParamByName("E").SetText(c.especie);
+    form_.Q_ArquivoReal.ParamByName("B").SetInteger(c.banco);
+    EXPECT_EQ(WriteOpen({{1, 2, "Espécie", Map(Col("ESPECIE_BOLETO"), {{"DM", Lit("01")}, {"NP", Lit("02")}}, Lit("99"))},
+                         {3, 3, "Banco", ByBank({{756, Lit("S")}, {1, Lit("B")}, {341, Lit("I")}}, Lit("F"))}},
+                        1),
+              c.expected);
+  }
+}
+
+// Dates from a date-time, a day number or a text in the short date format;
+// amounts from a number or its text, in whole units of their last decimal.
+TEST_F(LayoutEngine, DateAndAmountPicturesReadTheValueAndWriteItsForm) {
+  struct Case {
+    const char* select;
+    Formatted picture;
+    int width;
+    const char* expected;
+  } cases[] = {
+      {"SELECT TO_DATE('05/03/2027', 'DD/MM/YYYY') V FROM DUAL", Date(DDMMYY, Col("V")), 6, "050327"},
+      {"SELECT TO_DATE('05/03/2027', 'DD/MM/YYYY') V FROM DUAL", Date(DDMMYYYY, Col("V")), 8, "05032027"},
+      {"SELECT TO_DATE('05/03/2027', 'DD/MM/YYYY') V FROM DUAL", Date(YYYYMMDD, Col("V")), 8, "20270305"},
+      {"SELECT 46451.75 V FROM DUAL", Date(DDMMYYYY, Col("V")), 8, "05032027"},
+      {"SELECT '05/03/2027' V FROM DUAL", Date(DDMMYY, Col("V")), 6, "050327"},
+      {"SELECT NULL V FROM DUAL", Date(DDMMYY, Col("V")), 6, "000000"},
+      {"SELECT 1234.5 V FROM DUAL", Cents(Col("V")), 13, "0000000123450"},
+      {"SELECT '1234,567' V FROM DUAL", Amount(3, Col("V")), 10, "0001234567"},
+      {"SELECT 0.005 V FROM DUAL", Cents(Col("V")), 5, "00001"},
+      {"SELECT NULL V FROM DUAL", Cents(Col("V")), 5, "00000"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.select);
+    EXPECT_EQ(Write(c.select, {{1, c.width, "Campo", c.picture}}), c.expected);
+  }
+  for (const char* refused : {"SELECT -1 V FROM DUAL", "SELECT 1000 V FROM DUAL"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(Write(refused, {{1, 4, "Campo", Cents(Col("V"))}}), std::runtime_error);
+  }
+  EXPECT_THROW(Write("SELECT '31/02/2027' V FROM DUAL", {{1, 6, "Campo", Date(DDMMYY, Col("V"))}}), std::runtime_error);
+}
+
+// A layout that stands for several writes as the first whose rule holds on
+// the first row, and as itself otherwise.
+TEST_F(LayoutEngine, ALayoutWithAlternativesWritesAsTheOneItsFirstRowChooses) {
+  Layout l("ex_teste");
+  l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
+  l.Add(Part::Detail, {"detalhe", 2, {{1, 1, "Tipo", Lit("R")}, {2, 2, "Valor", Col("V")}}});
+  auto membro = std::make_shared<Layout>(l.Member("ex_teste (1)"));
+  membro->Replace("detalhe", {{1, 1, "Tipo", Lit("M")}});
+  l.Alternatively({{"1", NumberIs("B", 1), membro}});
+  for (const auto& [select, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"SELECT 1 B, 'a' V FROM DUAL UNION ALL SELECT 2, 'b' FROM DUAL", "Ma\r\nMb\r\n"},
+           {"SELECT 2 B, 'a' V FROM DUAL UNION ALL SELECT 1, 'b' FROM DUAL", "Ra\r\nRb\r\n"},
+       }) {
+    form_.Q_ArquivoReal.Close();
+    form_.Q_ArquivoReal.SetSQL(select);
+    form_.Q_ArquivoReal.Open();
+    form_.nome_arquivo = Path();
+    l.Generate(form_);
+    EXPECT_EQ(testing::ReadBytes(Path()), expected) << select;
+  }
+  EXPECT_EQ(l.Columns(), (std::vector<std::string>{"B", "V"}));
+}
+
+// The description: readings from the pictures or as declared, the characters
+// of fields that never vary, and the short width of an optional tail.
+TEST(LayoutDescribe, FieldsReadAsTheirPicturesShowOrAsTheyDeclare) {
+  using text::Reading;
+  const Record record = {"detalhe", 30, {
+      {1, 1, "Tipo", Lit("1")},
+      {2, 4, "Brancos", Blank()},
+      {5, 10, "Vencimento", Date(DDMMYY, Col("D"))},
+      {11, 15, "Valor", N(Col("V")).InCents()},
+      {16, 17, "Espécie", Map(Col("E"), {{"DM", Lit("01")}}, Lit("99"))},
+      {18, 19, "Nome", When(IntegerIs("X", 1), A(Col("N")), Blank())},
+      {20, 22, "Desconto", When(IntegerIs("X", 1), Zeros(), Amount(3, Col("V")))},
+      {23, 25, "Número", Z(Sequence())},
+      {26, 30, "Chave", When(IntegerIs("X", 2), Z(Col("K")), Nothing())},
+  }};
+  const text::RecordSpec spec = Describe(record);
+  EXPECT_EQ(spec.width, 30);
+  EXPECT_EQ(spec.short_width, 25);
+  struct Expected {
+    const char* label;
+    Reading reading;
+    int decimals;
+    const char* constant;
+  } expected[] = {
+      {"Tipo", Reading::Digits, 0, "1"},       {"Brancos", Reading::Text, 0, "   "},
+      {"Vencimento", Reading::DateDdMmYy, 0, ""}, {"Valor", Reading::Amount, 2, ""},
+      {"Espécie", Reading::Digits, 0, ""},      {"Nome", Reading::Text, 0, ""},
+      {"Desconto", Reading::Amount, 3, ""},     {"Número", Reading::Digits, 0, ""},
+      {"Chave", Reading::Digits, 0, ""},
+  };
+  ASSERT_EQ(spec.fields.size(), std::size(expected));
+  for (size_t i = 0; i < spec.fields.size(); ++i) {
+    SCOPED_TRACE(expected[i].label);
+    EXPECT_EQ(spec.fields[i].label, expected[i].label);
+    EXPECT_EQ(spec.fields[i].reading, expected[i].reading);
+    EXPECT_EQ(spec.fields[i].decimals, expected[i].decimals);
+    EXPECT_EQ(spec.fields[i].constant, expected[i].constant);
+  }
+  // a tail that never writes is no part of the record
+  const text::RecordSpec cut = Describe({"detalhe", 12, {{1, 10, "Dados", Blank()}, {11, 12, "Sem chave", Nothing()}}});
+  EXPECT_EQ(cut.width, 10);
+  EXPECT_EQ(cut.fields.size(), 1u);
+}
+
+TEST(LayoutDescribe, ColumnsAreThoseOfSourcesConditionsComputationsAndPreparedValues) {
+  const Prepared prepared("TESTE_PREPARADO");
+  Layout l("ex_teste");
+  l.Prepares(prepared, Seq({N(2, Col("P1")), N(2, Col("P2"))}))
+      .Add(Part::Header, {"header", 4, {{1, 2, "A", Map(Col("M"), {{"X", Col("MX")}}, Use(prepared))},
+                                        {3, 4, "B", When(NumberAbove("C", 0), N(Calc({"K1", "K2"}, {})), Zeros())}}})
+      .Add(Part::Detail, {"detalhe", 1, {{1, 1, "A", Lit("1")}}}, IntegerIs("W", 1));
+  EXPECT_EQ(l.Columns(), (std::vector<std::string>{"C", "K1", "K2", "M", "MX", "P1", "P2", "W"}));
 }
 
 TEST_F(LayoutEngine, AMissingColumnStopsWithTheDatasetErrorAndWritesNothing) {
   Layout l("ex_teste");
   l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
-  l.Add(Part::Header, {"header", 2, {{1, 1, Lit("0")}, {2, 2, Lit("1")}}});
-  l.Add(Part::Detail, {"detalhe", 2, {{1, 1, Lit("1")}, {2, 2, Col("INEXISTENTE")}}});
+  l.Add(Part::Header, {"header", 2, {{1, 1, "Campo", Lit("0")}, {2, 2, "Campo", Lit("1")}}});
+  l.Add(Part::Detail, {"detalhe", 2, {{1, 1, "Campo", Lit("1")}, {2, 2, "Campo", Col("INEXISTENTE")}}});
   form_.Q_ArquivoReal.SetSQL("SELECT 1 V FROM DUAL");
   form_.Q_ArquivoReal.Open();
   form_.nome_arquivo = Path();
@@ -238,9 +402,9 @@ TEST_F(LayoutEngine, TheFileIsWindows1252WithCrLfAfterEveryRecordAndReplacesAnOl
   std::ofstream(Path()) << std::string(5000, 'x');
   Layout l("ex_teste");
   l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
-  l.Add(Part::Header, {"header", 3, {{1, 3, Lit("ÇÃO")}}});
-  l.Add(Part::Detail, {"detalhe", 4, {{1, 4, S(Col("V"))}}});
-  l.Add(Part::Trailer, {"trailer", 1, {{1, 1, Lit("9")}}});
+  l.Add(Part::Header, {"header", 3, {{1, 3, "Campo", Lit("ÇÃO")}}});
+  l.Add(Part::Detail, {"detalhe", 4, {{1, 4, "Campo", S(Col("V"))}}});
+  l.Add(Part::Trailer, {"trailer", 1, {{1, 1, "Campo", Lit("9")}}});
   form_.Q_ArquivoReal.SetSQL("SELECT 'é' V FROM DUAL UNION ALL SELECT 'ab' FROM DUAL");
   form_.Q_ArquivoReal.Open();
   form_.nome_arquivo = Path();
@@ -324,13 +488,15 @@ TEST(LayoutRecordFile, InputOutputErrorsAreRaisedWithThePath) {
 TEST(LayoutMembers, ReplacingFieldsCutsFillsAndKeepsTheReferenceUnchanged) {
   Layout ref("ex_ref");
   ref.Guarded(Cnab400Guard({1}, "o Banco Ref"));
-  ref.Add(Part::Header, {"header", 10, {{1, 1, Lit("0")}, {2, 9, Blank()}, {10, 10, Lit("1")}}});
-  ref.Add(Part::Detail, {"detalhe", 4, {{1, 1, Lit("1")}, {2, 3, A(Col("X"))}, {4, 4, Lit("Z")}}});
+  ref.Add(Part::Header,
+          {"header", 10, {{1, 1, "Campo", Lit("0")}, {2, 9, "Campo", Blank()}, {10, 10, "Campo", Lit("1")}}});
+  ref.Add(Part::Detail,
+          {"detalhe", 4, {{1, 1, "Campo", Lit("1")}, {2, 3, "Campo", A(Col("X"))}, {4, 4, "Campo", Lit("Z")}}});
 
   Layout m = ref.Member("ex_membro");
-  m.Replace("header", {{4, 5, Lit("AB")}})
-      .Replace("detalhe", {{2, 4, Zeros()}})
-      .AddAfter("detalhe", {"tipo4", 1, {{1, 1, Lit("4")}}})
+  m.Replace("header", {{4, 5, "Campo", Lit("AB")}})
+      .Replace("detalhe", {{2, 4, "Campo", Zeros()}})
+      .AddAfter("detalhe", {"tipo4", 1, {{1, 1, "Campo", Lit("4")}}})
       .Guarded(Cnab400Guard({1, 2}, "o Banco Membro"));
 
   auto starts = [](const Record& r) {
@@ -354,7 +520,7 @@ TEST(LayoutMembers, ReplacingFieldsCutsFillsAndKeepsTheReferenceUnchanged) {
 
   // a field partly covering a field that is not a fill stays, and the check reports it
   Layout bad = ref.Member("ex_ruim");
-  bad.Replace("detalhe", {{3, 4, Zeros()}});
+  bad.Replace("detalhe", {{3, 4, "Campo", Zeros()}});
   EXPECT_EQ(PositionProblems(bad),
             std::vector<std::string>{"ex_ruim, detalhe: positions 3-4 overlap what ends at 3"});
 }

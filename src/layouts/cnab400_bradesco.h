@@ -27,10 +27,10 @@ Condition NossoNumeroVazio(std::string_view column);
 
 // A discounted portfolio (collection type 2) whose instruction is not only an
 // abatement sends the abatement together with the discount (positions 180-218).
-bool DescontoComAbatimento(const Row& r);
+Condition DescontoComAbatimento();
 // VALOR_DESCONTO plus VALOR_ABATIMENTO: both arrive as digits in cents.
 double DescontoMaisAbatimento(const Row& r);
 // That sum as plain digits.
-std::string SomaDescontoAbatimento(const Row& r);
+Source SomaDescontoAbatimento();
 
 }  // namespace cobranca::layouts

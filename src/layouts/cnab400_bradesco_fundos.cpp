@@ -28,36 +28,43 @@ Guard DuasRecusas(std::vector<int> indexes, std::string_view para_cnab240, std::
 }
 
 // 275-314: the payer's street and number, without city and state.
-Field SoEndereco() { return {275, 314, A(Col("ENDERECO_CLIENTE")).U().R()}; }
+Field SoEndereco() { return {275, 314, "Endereço do pagador", A(Col("ENDERECO_CLIENTE")).U().R()}; }
 
 // 401-444: members without CNAB 444 never add the NF-e access key.
-Field SemChaveNfe() { return {401, 444, Nothing()}; }
+Field SemChaveNfe() { return {401, 444, "Sem chave de acesso da NF-e", Nothing()}; }
 
 // The title's value less its discount and abatement, all digits in cents; the
 // digits of the result.
-std::string ValorLiquido(const Row& r) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.0f", r.Number(kValor) - DescontoMaisAbatimento(r));
-  return remessa::SoNumeros(buf);
+Source ValorLiquido() {
+  return Calc({"VALOR", "VALOR_DESCONTO", "VALOR_ABATIMENTO"}, [](const Row& r) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", r.Number(kValor) - DescontoMaisAbatimento(r));
+    return remessa::SoNumeros(buf);
+  });
 }
 
 // The payer's street (26), city (10) and state (2), a space between them.
-std::string EnderecoCidadeUf(const Row& r) {
-  return text::Utf8Substr(r.Text(kEndereco), 0, 26) + " " + text::Utf8Substr(r.Text(kCidade), 0, 10) + " " +
-         text::Utf8Substr(r.Text(kUf), 0, 2);
+Source EnderecoCidadeUf() {
+  return Calc({kEndereco.name(), kCidade.name(), kUf.name()}, [](const Row& r) {
+    return text::Utf8Substr(r.Text(kEndereco), 0, 26) + " " + text::Utf8Substr(r.Text(kCidade), 0, 10) + " " +
+           text::Utf8Substr(r.Text(kUf), 0, 2);
+  });
 }
 
 // The title's invoice, after its detail; the CNAB 444 detail carries the key itself.
-bool ComNotaFiscal(const Row& r) { return !r.IsNull(kNotaSaida) && r.Integer(kLayoutRemessa) != 2; }
+Condition ComNotaFiscal() {
+  return {{kNotaSaida.name(), kLayoutRemessa.name()},
+          [](const Row& r) { return !r.IsNull(kNotaSaida) && r.Integer(kLayoutRemessa) != 2; }};
+}
 
 Record NotaFiscal() {
   return {"nota_fiscal", 400, {
-      {1, 1, Lit("4")},
-      {2, 45, S(Col("CHAVE_ACESSO_NFE"))},
-      {46, 47, Lit("01")},
-      {48, 49, Lit("01")},
-      {50, 394, Blank()},
-      {395, 400, Z(Sequence())},
+      {1, 1, "Identificação do registro", Lit("4")},
+      {2, 45, "Chave de acesso da NF-e", S(Col("CHAVE_ACESSO_NFE"))},
+      {46, 47, "Tipo de documento", Lit("01")},
+      {48, 49, "Quantidade de documentos", Lit("01")},
+      {50, 394, "Brancos", Blank()},
+      {395, 400, "Número sequencial do registro", Z(Sequence())},
   }};
 }
 
@@ -70,7 +77,8 @@ Layout BradescoFactoring() {
 Layout Sulinvest() {
   Layout l = BradescoFactoring().Member("ex_gera_remessa_cobranca_sulinvest");
   l.Replace("detalhe", {
-      {335, 394, When(IntegerIs("IMPRIME_SACADOR_AVALISTA", 1), A(Col("FONE_CLIENTE")).U().R(), Blank())},
+      {335, 394, "Telefone do pagador",
+       When(IntegerIs("IMPRIME_SACADOR_AVALISTA", 1), A(Col("FONE_CLIENTE")).U().R(), Blank())},
   });
   return l;
 }
@@ -80,12 +88,15 @@ Layout ValeCred() {
   Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_vale_cred");
   l.Guarded(DuasRecusas({1}, "a factoring Vale Cred", "a Factoring Vale Cred"))
       .Replace("detalhe", {
-          {63, 65, Lit("237")},
-          {127, 139, When(DescontoComAbatimento, N(Calc(ValorLiquido)), N(Col("VALOR")))},
-          {150, 150, Lit("N")},
-          {174, 179, When(DescontoComAbatimento, Zeros(), N(Col("DATA_DESCONTO")))},
-          {180, 192, When(DescontoComAbatimento, Zeros(), N(Col("VALOR_DESCONTO")))},
-          {206, 218, When(DescontoComAbatimento, Zeros(), N(Col("VALOR_ABATIMENTO")))},
+          {63, 65, "Código do banco a ser debitado", Lit("237")},
+          {127, 139, "Valor do título",
+           When(DescontoComAbatimento(), N(ValorLiquido()).InCents(), N(Col("VALOR")).InCents())},
+          {150, 150, "Aceite", Lit("N")},
+          {174, 179, "Data limite para o desconto",
+           When(DescontoComAbatimento(), Zeros(), N(Col("DATA_DESCONTO")).ReadAs(text::Reading::DateDdMmYy))},
+          {180, 192, "Valor do desconto", When(DescontoComAbatimento(), Zeros(), N(Col("VALOR_DESCONTO")).InCents())},
+          {206, 218, "Valor do abatimento",
+           When(DescontoComAbatimento(), Zeros(), N(Col("VALOR_ABATIMENTO")).InCents())},
           SoEndereco(),
           SemChaveNfe(),
       });
@@ -95,10 +106,10 @@ Layout ValeCred() {
 Layout Athena() {
   Layout l = RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_athena");
   l.Guarded(Cnab400Guard({1, 2}, "o Banco Athena"))
-      .Replace("header", {{77, 94, A(Lit("000ATHENABANCO"))}})
+      .Replace("header", {{77, 94, "Número e nome do banco", A(Lit("000ATHENABANCO"))}})
       .Replace("detalhe", {
-          {21, 37, Zeros()},
-          {71, 82, NossoNumeroBradesco("NOSSO_NUMERO_BRADESCO")},
+          {21, 37, "Identificação da empresa beneficiária no banco", Zeros()},
+          {71, 82, "Nosso número", NossoNumeroBradesco("NOSSO_NUMERO_BRADESCO")},
           NumeroProprio(),
       })
       .Replace("trailer", {NumeroProprio()});
@@ -109,13 +120,13 @@ Layout SifraBradesco() {
   Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_sifra_bradesco");
   l.Guarded(Cnab400Guard({1, 2}, "o Banco Bradesco"))
       .Replace("detalhe", {
-          {71, 82, NossoNumeroBradesco("NOSSO_NUMERO_BRADESCO")},
-          {95, 104, S(Col("NOTA_SAIDA")).First(10)},
-          {275, 314, A(Calc(EnderecoCidadeUf)).U().R()},
+          {71, 82, "Nosso número", NossoNumeroBradesco("NOSSO_NUMERO_BRADESCO")},
+          {95, 104, "Número da nota fiscal", S(Col("NOTA_SAIDA")).First(10)},
+          {275, 314, "Endereço, cidade e UF do pagador", A(EnderecoCidadeUf()).U().R()},
           NumeroProprio(),
       })
       .Replace("trailer", {NumeroProprio()})
-      .AddAfter("detalhe", NotaFiscal(), ComNotaFiscal);
+      .AddAfter("detalhe", NotaFiscal(), ComNotaFiscal());
   return l;
 }
 
@@ -123,20 +134,21 @@ Layout SifraOpiniao() {
   Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_sifra_opiniao");
   l.Guarded(DuasRecusas({1}, "o Banco Sifra - Opiniao", "o Banco Bradesco"))
       .Replace("detalhe", {
-          {21, 37, Zeros()},
-          {38, 62, A(Col("FONE_CLIENTE")).Trimmed()},
-          {66, 70, Zeros()},
-          {93, 93, Lit("0")},
-          {94, 94, Lit(" ")},
-          {95, 104, A(Col("NOTA_FISCAL")).First(10)},
-          {105, 108, Blank()},
-          {148, 149, Lit("01")},
-          {150, 150, Lit("N")},
-          {180, 192, N(Calc(SomaDescontoAbatimento))},
-          {206, 218, Zeros()},
+          {21, 37, "Identificação da empresa beneficiária no banco", Zeros()},
+          {38, 62, "Telefone do pagador", A(Col("FONE_CLIENTE")).Trimmed()},
+          {66, 70, "Multa: indicador e percentual", Zeros()},
+          {93, 93, "Condição para emissão do boleto", Lit("0")},
+          {94, 94, "Emissão de boleto para débito automático", Lit(" ")},
+          {95, 104, "Número da nota fiscal", A(Col("NOTA_FISCAL")).First(10)},
+          {105, 108, "Brancos", Blank()},
+          {148, 149, "Espécie de título", Lit("01")},
+          {150, 150, "Aceite", Lit("N")},
+          {180, 192, "Valor do desconto", N(SomaDescontoAbatimento()).InCents()},
+          {206, 218, "Valor do abatimento", Zeros()},
           SoEndereco(),
-          {335, 394, Seq({S(15, Col("CIDADE_CLIENTE")).First(15).U().R(), S(2, Col("UF_CLIENTE")).First(2).U().R(),
-                          A(25, Col("SEU_NUMERO")).U(), Blank(3), Blank(15)})},
+          {335, 394, "Cidade e UF do pagador e número de controle",
+           Seq({S(15, Col("CIDADE_CLIENTE")).First(15).U().R(), S(2, Col("UF_CLIENTE")).First(2).U().R(),
+                A(25, Col("SEU_NUMERO")).U(), Blank(3), Blank(15)})},
           SemChaveNfe(),
       });
   return l;
@@ -145,11 +157,11 @@ Layout SifraOpiniao() {
 }  // namespace
 
 Field SacadorAvalistaPreenchido() {
-  return {335, 394,
+  return {335, 394, "Inscrição e nome do sacador/avalista",
           Seq({N(15, Col("CPF_CNPJ_AVALISTA")), Blank(2), A(43, Col("SACADOR_AVALISTA_PREENCHIDO")).U().R()})};
 }
 
-Field NumeroProprio() { return {395, 400, N(Sequence())}; }
+Field NumeroProprio() { return {395, 400, "Número sequencial do registro", N(Sequence())}; }
 
 const Layout& RemessaBradescoSacador() {
   static const Layout layout = [] {

@@ -24,32 +24,36 @@ const Prepared kContaAvalista("CONTA_REGISTRO_AVALISTA");
 const Column kCpfCnpjAvalista("CPF_CNPJ_AVALISTA");
 const Column kPorcentagemMulta("PORCENTAGEM_MULTA");
 
-std::string EnderecoAvalista(const Row& r) {
-  db::Query& q = r.Contexto().Q_BradescoRegistro7;
-  q.Close();
-  q.ParamByName("CNPJ").SetText(r.Text(kCpfCnpjAvalista));
-  q.Open();
-  if (q.Eof()) return {};
-  std::string texto;
-  for (const char* coluna : {"endereco", "cep", "cidade", "uf"}) texto += q.FieldByName(coluna).AsString();
-  return remessa::RemoveAcentos(texto);
+Source EnderecoAvalista() {
+  return Calc({kCpfCnpjAvalista.name()}, [](const Row& r) {
+    db::Query& q = r.Contexto().Q_BradescoRegistro7;
+    q.Close();
+    q.ParamByName("CNPJ").SetText(r.Text(kCpfCnpjAvalista));
+    q.Open();
+    if (q.Eof()) return std::string();
+    std::string texto;
+    for (const char* coluna : {"endereco", "cep", "cidade", "uf"}) texto += q.FieldByName(coluna).AsString();
+    return remessa::RemoveAcentos(texto);
+  });
 }
 
 // An address that is blank when trimmed writes no type 7 record.
-bool ComEnderecoAvalista(const Row& r) {
-  for (unsigned char c : r.Value(kEnderecoAvalista))
-    if (c > 0x20) return true;
-  return false;
+Condition ComEnderecoAvalista() {
+  return {{}, [](const Row& r) {
+            for (unsigned char c : r.Value(kEnderecoAvalista))
+              if (c > 0x20) return true;
+            return false;
+          }};
 }
 
 Record Registro7(Cell nosso_numero) {
   return {"registro7", 400, {
-      {1, 1, Lit("7")},
-      {2, 76, Use(kEnderecoAvalista)},
-      {77, 366, Blank()},
-      {367, 382, Use(kContaAvalista)},
-      {383, 394, std::move(nosso_numero)},
-      {395, 400, N(Sequence())},
+      {1, 1, "Identificação do registro", Lit("7")},
+      {2, 76, "Endereço, CEP, cidade e UF do sacador/avalista", Use(kEnderecoAvalista)},
+      {77, 366, "Brancos", Blank()},
+      {367, 382, "Carteira, agência, conta corrente e dígito", Use(kContaAvalista)},
+      {383, 394, "Nosso número", std::move(nosso_numero)},
+      {395, 400, "Número sequencial do registro", N(Sequence())},
   }};
 }
 
@@ -67,12 +71,12 @@ Cell NossoNumeroDoDetalhe(const Layout& l) {
 Layout ComRegistro7(Layout l, std::string_view para) {
   Cell nosso_numero = NossoNumeroDoDetalhe(l);
   l.Guarded(Cnab400Guard({1, 2}, para))
-      .Prepares(kEnderecoAvalista, Calc(EnderecoAvalista))
+      .Prepares(kEnderecoAvalista, EnderecoAvalista())
       .Prepares(kContaAvalista, Seq({N(3, Col("CARTEIRA_IMPRESSAO")), N(5, Col("PREFIXO_AGENCIA")),
                                      N(7, Col("CONTA_CORRENTE")), N(1, Col("DIGITO_CONTA_CORRENTE"))}))
       .Replace("detalhe", {NumeroProprio()})
       .Replace("trailer", {NumeroProprio()})
-      .AddAfter("detalhe", Registro7(std::move(nosso_numero)), ComEnderecoAvalista);
+      .AddAfter("detalhe", Registro7(std::move(nosso_numero)), ComEnderecoAvalista());
   return l;
 }
 
@@ -84,8 +88,8 @@ Layout BradescoSacadorRegistro7() {
 Layout QiQuata() {
   Layout l = RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_qi_quata");
   l.Replace("header", {
-      {27, 46, A(Col("IDENTIFICACAO_EMPRESA_COBRANCA"))},
-      {77, 94, A(Lit("329QI SCD"))},
+      {27, 46, "Código da empresa", A(Col("IDENTIFICACAO_EMPRESA_COBRANCA"))},
+      {77, 94, "Número e nome do banco", A(Lit("329QI SCD"))},
   });
   return ComRegistro7(std::move(l), "o Banco QI SCD");
 }
@@ -93,38 +97,40 @@ Layout QiQuata() {
 // The payer's address as the reference writes it, street, city and state.
 Layout Uy3() {
   Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_uy3");
-  l.Replace("header", {{77, 94, A(Lit("457UY3"))}}).Replace("detalhe", {SacadorAvalistaPreenchido()});
+  l.Replace("header", {{77, 94, "Número e nome do banco", A(Lit("457UY3"))}})
+      .Replace("detalhe", {SacadorAvalistaPreenchido()});
   return ComRegistro7(std::move(l), "o Banco UY3");
 }
 
 // The fine percentage times 100, in at least four digits.
-std::string PorcentagemMultaBocom(const Row& r) {
-  return std::to_string(std::llround(r.Number(kPorcentagemMulta) * 100));
+Source PorcentagemMultaBocom() {
+  return Calc({kPorcentagemMulta.name()},
+              [](const Row& r) { return std::to_string(std::llround(r.Number(kPorcentagemMulta) * 100)); });
 }
 
 Layout Bocombbm() {
   Layout l = RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_bocombbm");
   l.Replace("header", {
-      {12, 26, Lit("COBRANCA       ")},
-      {27, 46, Z(Col("IDENTIFICACAO_EMPRESA_COBRANCA")).First(20)},
-      {47, 76, S(Col("NOME_EMPRESA")).First(30).U().R()},
-      {77, 94, S(Lit("033SANTANDER"))},
-      {95, 100, Z(Col("DATA_REMESSA"))},
+      {12, 26, "Literal serviço", Lit("COBRANCA       ")},
+      {27, 46, "Código da empresa", Z(Col("IDENTIFICACAO_EMPRESA_COBRANCA")).First(20)},
+      {47, 76, "Nome da empresa", S(Col("NOME_EMPRESA")).First(30).U().R()},
+      {77, 94, "Número e nome do banco", S(Lit("033SANTANDER"))},
+      {95, 100, "Data da gravação do arquivo", Z(Col("DATA_REMESSA")).ReadAs(text::Reading::DateDdMmYy)},
   });
   l.Replace("detalhe", {
-      {2, 20, Zeros()},
-      {21, 37, Z(BeneficiarioBradesco()).First(17)},
-      {38, 62, S(Col("SEU_NUMERO")).First(25).U()},
-      {63, 65, Lit("033")},
-      {66, 70, When(NumberAbove("VALOR_MULTA", 0), Seq({Lit("2"), Z(4, Calc(PorcentagemMultaBocom))}), Lit("00000"))},
-      {71, 82, When(NossoNumeroVazio("NOSSO_NUMERO"), Zeros(), N(Col("NOSSO_NUMERO")).U())},
-      {95, 106, Blank()},
-      {107, 108, Lit("01")},
-      {140, 147, Zeros()},
-      {148, 149, When(TextIs("ESPECIE_BOLETO", "DM"), Lit("01"),
-                      When(TextIs("ESPECIE_BOLETO", "NP"), Lit("02"),
-                           When(TextIs("ESPECIE_BOLETO", "RC"), Lit("05"),
-                                When(TextIs("ESPECIE_BOLETO", "DS"), Lit("12"), Lit("99")))))},
+      {2, 20, "Zeros", Zeros()},
+      {21, 37, "Identificação da empresa beneficiária no banco", Z(BeneficiarioBradesco()).First(17)},
+      {38, 62, "Número de controle do participante", S(Col("SEU_NUMERO")).First(25).U()},
+      {63, 65, "Código do banco a ser debitado", Lit("033")},
+      {66, 70, "Multa: indicador e percentual",
+       When(NumberAbove("VALOR_MULTA", 0), Seq({Lit("2"), Z(4, PorcentagemMultaBocom())}), Lit("00000"))},
+      {71, 82, "Nosso número", When(NossoNumeroVazio("NOSSO_NUMERO"), Zeros(), N(Col("NOSSO_NUMERO")).U())},
+      {95, 106, "Brancos", Blank()},
+      {107, 108, "Quantidade de pagamentos", Lit("01")},
+      {140, 147, "Banco e agência encarregados da cobrança", Zeros()},
+      {148, 149, "Espécie de título", Map(Col("ESPECIE_BOLETO"),
+                                          {{"DM", Lit("01")}, {"NP", Lit("02")}, {"RC", Lit("05")}, {"DS", Lit("12")}},
+                                          Lit("99"))},
   });
   return ComRegistro7(std::move(l), "o Banco Bocom BBM");
 }

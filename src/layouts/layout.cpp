@@ -53,6 +53,42 @@ Layout& Layout::Add(Part part, Record record, Condition when) {
   return *this;
 }
 
+Layout& Layout::Alternatively(std::vector<Alternative> alternatives) {
+  alternatives_ = std::move(alternatives);
+  return *this;
+}
+
+const Layout& Layout::Chosen(const Row& first_row) const {
+  for (const Alternative& a : alternatives_)
+    if (a.when(first_row)) return a.layout->Chosen(first_row);
+  return *this;
+}
+
+std::vector<text::RecordSpec> Layout::Describe() const {
+  std::vector<text::RecordSpec> specs;
+  for (const Entry& e : entries_) specs.push_back(layouts::Describe(e.record));
+  return specs;
+}
+
+std::vector<std::string> Layout::Columns() const {
+  std::vector<std::string> names;
+  auto condition = [&](const Condition& c) {
+    for (const Column& column : c.columns()) names.push_back(column.name());
+  };
+  for (const auto& p : prepared_) p.second.Columns(names);
+  for (const Entry& e : entries_) {
+    condition(e.when);
+    for (const Field& f : e.record.fields) f.cell.Columns(names);
+  }
+  for (const Alternative& a : alternatives_) {
+    condition(a.when);
+    for (std::string& name : a.layout->Columns()) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
 Layout Layout::Member(std::string export_name) const {
   Layout copy = *this;
   copy.name_ = std::move(export_name);
@@ -75,8 +111,8 @@ Layout& Layout::Replace(std::string_view record, std::vector<Field> fields) {
       if (inside) continue;
       if (!apart && f.cell.Fill() != '\0') {
         // a fill partly covered keeps what lies on either side of the new field
-        if (f.first < added.first) kept.push_back({f.first, added.first - 1, f.cell});
-        if (f.last > added.last) kept.push_back({added.last + 1, f.last, f.cell});
+        if (f.first < added.first) kept.push_back({f.first, added.first - 1, f.label, f.cell});
+        if (f.last > added.last) kept.push_back({added.last + 1, f.last, f.label, f.cell});
         continue;
       }
       kept.push_back(std::move(f));
@@ -143,12 +179,20 @@ void Layout::Generate(remessa::TF_ArquivoRemessaDetalhe& contexto) const {
   rows.First();
   Row row(contexto, rows);
   row.Load();
+  if (!Chosen(row).WriteFile(contexto, row, file)) return;
+  file.Close();
+  contexto.registros_gravados = file.records();
+}
 
+// The file from its guard on, with the rows on their first row; false when
+// the guard refused it.
+bool Layout::WriteFile(remessa::TF_ArquivoRemessaDetalhe& contexto, Row& row, RecordFile& file) const {
+  db::Query& rows = row.Rows();
   const std::string refusal = guard_.Refusal(row);
   if (!refusal.empty()) {
     // nothing is written: an earlier file of the name stays as it was
     contexto.ExibeMensagem(refusal, remessa::TtipoMensagem::erro);
-    return;
+    return false;
   }
   for (const auto& [value, content] : prepared_) {
     std::string text;
@@ -163,8 +207,7 @@ void Layout::Generate(remessa::TF_ArquivoRemessaDetalhe& contexto) const {
   rows.First();
   row.Load();
   WritePart(Part::Trailer, row, file);
-  file.Close();
-  contexto.registros_gravados = file.records();
+  return true;
 }
 
 }  // namespace cobranca::layouts

@@ -15,16 +15,21 @@
 // A record of a part may be written on a condition (an invoice record only for
 // rows with an invoice). A member layout is its reference copied under its own
 // name plus the fields, records and guard it changes, so a family file reads
-// like the bank's own table of differences.
+// like the bank's own table of differences. A layout may also stand for
+// several: it writes as the first of its alternatives whose rule holds on the
+// first row (CNAB 240: each bank's member of the FEBRABAN reference), and as
+// itself when none does.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "layouts/record.h"
 #include "remessa/arquivo_remessa_detalhe.h"
+#include "text/position_table.h"
 
 namespace cobranca::layouts {
 
@@ -56,11 +61,25 @@ class Layout {
     std::vector<Field> plan;   // the record's fields as written (WritingPlan)
   };
 
+  // A layout written in place of this one when its rule holds on the first row.
+  struct Alternative {
+    std::string label;  // for the reader: "756 Sicoob"
+    Condition when;
+    std::shared_ptr<const Layout> layout;
+  };
+
   explicit Layout(std::string export_name);
 
   const std::string& name() const { return name_; }
   const Guard& guard() const { return guard_; }
   const std::vector<Entry>& entries() const { return entries_; }
+  const std::vector<Alternative>& Alternatives() const { return alternatives_; }
+
+  // Each record as a position table (of this layout itself, not of its
+  // alternatives), for the file inspector.
+  std::vector<text::RecordSpec> Describe() const;
+  // Every column the layout and its alternatives read, sorted, each once.
+  std::vector<std::string> Columns() const;
 
   // --- declaring ---
   Layout& Guarded(Guard guard);
@@ -70,6 +89,8 @@ class Layout {
   // header; its content names its own width.
   Layout& Prepares(const Prepared& value, Cell content);
   Layout& Add(Part part, Record record, Condition when = {});
+  // Written as the first alternative whose rule holds on the first row.
+  Layout& Alternatively(std::vector<Alternative> alternatives);
 
   // --- members ---
   // This layout under another export name, to be changed by the calls below.
@@ -87,13 +108,16 @@ class Layout {
 
  private:
   Entry& Find(std::string_view record);
+  const Layout& Chosen(const Row& first_row) const;
   void WritePart(Part part, Row& row, RecordFile& file) const;
+  bool WriteFile(remessa::TF_ArquivoRemessaDetalhe& contexto, Row& row, RecordFile& file) const;
 
   std::string name_;
   Guard guard_;
   db::Query remessa::TF_ArquivoRemessaDetalhe::*rows_ = &remessa::TF_ArquivoRemessaDetalhe::qryRemessaCNAB400;
   std::vector<std::pair<Prepared, Cell>> prepared_;
   std::vector<Entry> entries_;
+  std::vector<Alternative> alternatives_;
 };
 
 // The guard texts of a CNAB 400 member: "Layout "CNAB240" não disponível para "

@@ -1,11 +1,15 @@
 #include "layouts/record.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 
 #include "layouts/row.h"
 #include "remessa/formatting.h"
+#include "text/datetime.h"
+#include "text/decimal.h"
 #include "text/encoding.h"
 
 namespace cobranca::layouts {
@@ -17,6 +21,14 @@ class Cell::Node {
   virtual int DeclaredWidth() const = 0;
   virtual char Fill() const { return '\0'; }
   virtual bool Constant(int width, std::string& out) const { return false; }
+  virtual bool MayBeEmpty() const { return false; }
+  virtual Typing Reads() const = 0;
+  virtual void Columns(std::vector<std::string>& out) const = 0;
+};
+
+struct Source::Computed {
+  Computation fn;
+  std::vector<Column> columns;
 };
 
 namespace {
@@ -162,6 +174,39 @@ void CheckNumeric(Picture::Kind kind, size_t width, Piece v, const Source& sourc
   throw ValueDoesNotFit(std::string(v.text), std::move(reason), source.column_name());
 }
 
+bool Numeric(text::Reading r) { return r == text::Reading::Digits || r == text::Reading::Amount; }
+
+// What a fill reads beside another content: zeros read as any number or as
+// no date, blanks as no date or as text.
+Typing Beside(char fill, Typing other) {
+  if (fill == ' ' && Numeric(other.reading)) return {};
+  other.fill = '\0';
+  return other;
+}
+
+// What a field reads when it may hold either content.
+Typing Either(const Typing& a, const Typing& b) {
+  if (a.none) return b;
+  if (b.none) return a;
+  if (a.fill != '\0' && b.fill == '\0') return Beside(a.fill, b);
+  if (b.fill != '\0' && a.fill == '\0') return Beside(b.fill, a);
+  if (a.reading == b.reading && a.decimals == b.decimals && a.fill == b.fill) return a;
+  return {};
+}
+
+text::Reading DateReading(DateForm form) {
+  switch (form) {
+    case DateForm::DdMmYy: return text::Reading::DateDdMmYy;
+    case DateForm::DdMmYyyy: return text::Reading::DateDdMmYyyy;
+    case DateForm::YyyyMmDd: return text::Reading::DateYyyyMmDd;
+  }
+  return text::Reading::Text;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 class FormattedNode : public Cell::Node {
  public:
   FormattedNode(Picture p, Source s) : picture_(p), source_(std::move(s)) {}
@@ -169,7 +214,8 @@ class FormattedNode : public Cell::Node {
     Piece v{{}, true};
     bool case_after = false;
     if (picture_.kind != Picture::Kind::Blank && picture_.kind != Picture::Kind::Zero) {
-      std::string_view fetched = source_.Fetch(row, row.Scratch(0));
+      std::string_view fetched =
+          picture_.value == Picture::Value::AsText ? source_.Fetch(row, row.Scratch(0)) : Typed(row);
       v = Take(picture_, {fetched, IsAscii(fetched)}, row);
       if (picture_.upper || picture_.plain) {
         // ASCII changes one for one, so upper case may be set where the text
@@ -200,38 +246,173 @@ class FormattedNode : public Cell::Node {
   bool Constant(int width, std::string& out) const override {
     const bool fill = picture_.kind == Picture::Kind::Blank || picture_.kind == Picture::Kind::Zero;
     const bool modified = picture_.trimmed || picture_.take_from > 0 || picture_.take_last || picture_.upper ||
-                          picture_.plain;
+                          picture_.plain || picture_.value != Picture::Value::AsText;
     if (!fill && (source_.kind() != Source::Kind::Literal || modified)) return false;
     const int w = picture_.width > 0 ? picture_.width : width;
     const std::string& text = source_.literal();
     AppendPicture(picture_.kind, static_cast<size_t>(w > 0 ? w : 0), text, IsAscii(text), out);
     return true;
   }
+  Typing Reads() const override {
+    using R = text::Reading;
+    if (picture_.reading_declared) return {picture_.reading, picture_.reading_decimals};
+    switch (picture_.kind) {
+      case Picture::Kind::Blank: return {R::Text, 0, ' '};
+      case Picture::Kind::Zero: return {R::Digits, 0, '0'};
+      default: break;
+    }
+    if (picture_.value == Picture::Value::Date) return {DateReading(picture_.date_form)};
+    if (picture_.value == Picture::Value::Amount) return {R::Amount, picture_.decimals};
+    switch (picture_.kind) {
+      case Picture::Kind::N:
+      case Picture::Kind::Z: return {R::Digits};
+      case Picture::Kind::AsIs:
+        return {source_.kind() == Source::Kind::Literal && AllDigits(source_.literal()) ? R::Digits : R::Text};
+      default: return {};
+    }
+  }
+  void Columns(std::vector<std::string>& out) const override {
+    if (picture_.kind != Picture::Kind::Blank && picture_.kind != Picture::Kind::Zero) source_.Columns(out);
+  }
 
  private:
+  // The text of a date or an amount, in the row's scratch.
+  std::string_view Typed(const Row& row) const {
+    std::string& out = row.Scratch(1);
+    if (picture_.value == Picture::Value::Date) {
+      CalendarDate date;
+      if (!source_.FetchDate(row, date, row.Scratch(0))) return {};
+      out.clear();
+      auto digits = [&out](int v, int n) {
+        char buf[4];
+        for (int i = n - 1; i >= 0; --i, v /= 10) buf[i] = static_cast<char>('0' + v % 10);
+        out.append(buf, static_cast<size_t>(n));
+      };
+      switch (picture_.date_form) {
+        case DateForm::DdMmYy: digits(date.day, 2), digits(date.month, 2), digits(date.year % 100, 2); break;
+        case DateForm::DdMmYyyy: digits(date.day, 2), digits(date.month, 2), digits(date.year, 4); break;
+        case DateForm::YyyyMmDd: digits(date.year, 4), digits(date.month, 2), digits(date.day, 2); break;
+      }
+      return out;
+    }
+    const double n = source_.FetchNumber(row, row.Scratch(0));
+    if (n < 0)
+      throw ValueDoesNotFit(text::DecimalText(n), "é negativo, e o campo não tem sinal", source_.column_name());
+    out = text::ScaledDigits(n, picture_.decimals);
+    return out;
+  }
+
   Picture picture_;
   Source source_;
 };
 
-class ChoiceNode : public Cell::Node {
+// The width two contents agree on: -1 when both take their field's, -2 when
+// no field can hold both.
+int AgreedWidth(int a, int b) {
+  if (a == b || b == -1 || b == 0) return a;
+  if (a == -1 || a == 0) return b;
+  return -2;
+}
+
+// A choice among contents; `Branch` says which one a row writes.
+class BranchesNode : public Cell::Node {
  public:
-  ChoiceNode(Condition c, Cell then, Cell otherwise)
-      : condition_(std::move(c)), then_(std::move(then)), otherwise_(std::move(otherwise)) {}
+  explicit BranchesNode(std::vector<Cell> branches) : branches_(std::move(branches)) {}
   void Write(const Row& row, int width, std::string& out) const override {
-    (condition_(row) ? then_ : otherwise_).Write(row, width, out);
+    branches_[Branch(row)].Write(row, width, out);
   }
   int DeclaredWidth() const override {
-    int a = then_.DeclaredWidth();
-    int b = otherwise_.DeclaredWidth();
-    if (a == b || b == -1 || b == 0) return a;
-    if (a == -1 || a == 0) return b;
-    return -2;  // the two branches disagree: no field can hold both
+    int w = branches_.front().DeclaredWidth();
+    for (size_t i = 1; i < branches_.size(); ++i) w = AgreedWidth(w, branches_[i].DeclaredWidth());
+    return w;
+  }
+  bool MayBeEmpty() const override {
+    for (const Cell& b : branches_)
+      if (b.MayBeEmpty()) return true;
+    return false;
+  }
+  Typing Reads() const override {
+    Typing t{text::Reading::Text, 0, '\0', true};
+    for (const Cell& b : branches_) t = Either(t, b.Reads());
+    return t;
+  }
+  void Columns(std::vector<std::string>& out) const override {
+    for (const Cell& b : branches_) b.Columns(out);
+  }
+
+ protected:
+  virtual size_t Branch(const Row& row) const = 0;
+  std::vector<Cell> branches_;
+};
+
+class ChoiceNode : public BranchesNode {
+ public:
+  ChoiceNode(Condition c, Cell then, Cell otherwise)
+      : BranchesNode({std::move(then), std::move(otherwise)}), condition_(std::move(c)) {}
+  void Columns(std::vector<std::string>& out) const override {
+    for (const Column& c : condition_.columns()) out.push_back(c.name());
+    BranchesNode::Columns(out);
   }
 
  private:
+  size_t Branch(const Row& row) const override { return condition_(row) ? 0 : 1; }
   Condition condition_;
-  Cell then_;
-  Cell otherwise_;
+};
+
+// The branches in the order of their keys, the default last.
+std::vector<Cell> Branches(auto& cases, Cell otherwise) {
+  std::vector<Cell> branches;
+  for (auto& c : cases) branches.push_back(std::move(c.second));
+  branches.push_back(std::move(otherwise));
+  return branches;
+}
+
+class MapNode : public BranchesNode {
+ public:
+  MapNode(Source key, std::vector<std::pair<std::string, Cell>> cases, Cell otherwise)
+      : BranchesNode(Branches(cases, std::move(otherwise))), key_(std::move(key)) {
+    for (auto& c : cases) keys_.push_back(std::move(c.first));
+  }
+  void Columns(std::vector<std::string>& out) const override {
+    key_.Columns(out);
+    BranchesNode::Columns(out);
+  }
+
+ private:
+  size_t Branch(const Row& row) const override {
+    const std::string_view k = key_.Fetch(row, row.Scratch(0));
+    size_t i = 0;
+    while (i < keys_.size() && keys_[i] != k) ++i;
+    return i;
+  }
+  Source key_;
+  std::vector<std::string> keys_;
+};
+
+const Column& BancoRemessa() {
+  static const Column c("CODIGO_BANCO_REMESSA");
+  return c;
+}
+
+class ByBankNode : public BranchesNode {
+ public:
+  ByBankNode(std::vector<std::pair<std::int64_t, Cell>> banks, Cell otherwise)
+      : BranchesNode(Branches(banks, std::move(otherwise))) {
+    for (const auto& b : banks) codes_.push_back(static_cast<double>(b.first));
+  }
+  void Columns(std::vector<std::string>& out) const override {
+    out.push_back(BancoRemessa().name());
+    BranchesNode::Columns(out);
+  }
+
+ private:
+  size_t Branch(const Row& row) const override {
+    const double code = row.Number(BancoRemessa());
+    size_t i = 0;
+    while (i < codes_.size() && codes_[i] != code) ++i;
+    return i;
+  }
+  std::vector<double> codes_;
 };
 
 class SequenceNode : public Cell::Node {
@@ -256,6 +437,17 @@ class SequenceNode : public Cell::Node {
     }
     return sum;
   }
+  // Digits when every part writes digits, text otherwise.
+  Typing Reads() const override {
+    for (const Cell& part : parts_) {
+      const Typing t = part.Reads();
+      if (!t.none && t.reading != text::Reading::Digits) return {};
+    }
+    return {text::Reading::Digits};
+  }
+  void Columns(std::vector<std::string>& out) const override {
+    for (const Cell& part : parts_) part.Columns(out);
+  }
 
  private:
   std::vector<Cell> parts_;
@@ -266,6 +458,9 @@ class NothingNode : public Cell::Node {
   void Write(const Row&, int, std::string&) const override {}
   int DeclaredWidth() const override { return 0; }
   bool Constant(int, std::string&) const override { return true; }
+  bool MayBeEmpty() const override { return true; }
+  Typing Reads() const override { return {text::Reading::Text, 0, '\0', true}; }
+  void Columns(std::vector<std::string>&) const override {}
 };
 
 }  // namespace
@@ -285,29 +480,84 @@ const std::string& InternedName(int kind, int id) { return NamesOf(kind).names[s
 
 // --- sources ---
 
-Source::Source(Kind kind, int number, std::string text, Computation fn)
-    : kind_(kind), number_(number), text_(std::move(text)) {
-  if (fn) fn_ = std::make_shared<const Computation>(std::move(fn));
-}
+Source::Source(Kind kind, int number, std::string text, std::shared_ptr<const Computed> fn)
+    : kind_(kind), number_(number), text_(std::move(text)), fn_(std::move(fn)) {}
 
 std::string_view Source::Fetch(const Row& row, std::string& scratch) const {
   switch (kind_) {
     case Kind::Literal: return text_;
     case Kind::ColumnValue: return row.View(Column::WithId(number_), scratch);
-    case Kind::Computed: scratch = (*fn_)(row); return scratch;
+    case Kind::Computed: scratch = fn_->fn(row); return scratch;
     case Kind::PreparedValue: return row.Value(Prepared::WithId(number_));
     case Kind::Sequence: scratch = std::to_string(row.RecordNumber() + number_); return scratch;
   }
   return {};
 }
 
+namespace {
+
+int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+// "dd/mm/yyyy", as the rows statement writes its dates, read without the
+// settings' general reader: a file has several dates a record.
+bool DayMonthYear(std::string_view t, CalendarDate& date) {
+  if (t.size() != 10 || t[2] != '/' || t[5] != '/') return false;
+  for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (t[i] < '0' || t[i] > '9') return false;
+  date = {TwoDigits(&t[6]) * 100 + TwoDigits(&t[8]), TwoDigits(&t[3]), TwoDigits(&t[0])};
+  return date.year >= 1 && date.day >= 1 && date.day <= text::DaysInMonth(date.year, date.month);
+}
+
+void FromDayNumber(double day, CalendarDate& date) {
+  text::DecodeDate(std::floor(day), date.year, date.month, date.day);
+}
+
+}  // namespace
+
+bool Source::FetchDate(const Row& row, CalendarDate& date, std::string& scratch) const {
+  if (kind_ == Kind::ColumnValue) {
+    const db::Value& v = row.Raw(Column::WithId(number_));
+    if (v.IsNull()) return false;
+    if (v.IsNumeric()) {
+      FromDayNumber(v.AsFloat(), date);
+      return true;
+    }
+  }
+  const std::string_view t = Apara(Fetch(row, scratch));
+  if (t.empty()) return false;
+  if (DayMonthYear(t, date)) return true;
+  double day = 0;
+  if (!text::TryTextToDate(t, day)) throw ValueDoesNotFit(std::string(t), "não é uma data", column_name());
+  FromDayNumber(day, date);
+  return true;
+}
+
+double Source::FetchNumber(const Row& row, std::string& scratch) const {
+  if (kind_ == Kind::ColumnValue) return row.Number(Column::WithId(number_));
+  const std::string_view t = Fetch(row, scratch);
+  double n = 0;
+  if (!ParseNumber(t, n)) throw ValueDoesNotFit(std::string(t), "não é um número", column_name());
+  return n;
+}
+
 std::string Source::column_name() const {
   return kind_ == Kind::ColumnValue ? Column::WithId(number_).name() : std::string();
 }
 
+void Source::Columns(std::vector<std::string>& out) const {
+  if (kind_ == Kind::ColumnValue) out.push_back(column_name());
+  if (kind_ == Kind::Computed)
+    for (const Column& c : fn_->columns) out.push_back(c.name());
+}
+
 Source Col(std::string_view column) { return Source(Source::Kind::ColumnValue, Column(column).id()); }
 Source Lit(std::string text) { return Source(Source::Kind::Literal, 0, std::move(text)); }
-Source Calc(Computation fn) { return Source(Source::Kind::Computed, 0, {}, std::move(fn)); }
+Source Calc(ColumnNames reads, Computation fn) {
+  auto computed = std::make_shared<Source::Computed>();
+  computed->fn = std::move(fn);
+  for (std::string_view c : reads) computed->columns.emplace_back(c);
+  return Source(Source::Kind::Computed, 0, {}, std::move(computed));
+}
 Source Use(const Prepared& value) { return Source(Source::Kind::PreparedValue, value.id()); }
 Source Sequence(int offset) { return Source(Source::Kind::Sequence, offset); }
 
@@ -348,6 +598,13 @@ Formatted& Formatted::R() {
   return *this;
 }
 
+Formatted& Formatted::ReadAs(text::Reading reading, int decimals) {
+  picture_.reading_declared = true;
+  picture_.reading = reading;
+  picture_.reading_decimals = decimals;
+  return *this;
+}
+
 Formatted::operator Cell() const { return Cell(std::make_shared<const FormattedNode>(picture_, source_)); }
 
 Formatted N(Source s) { return Formatted(Picture::Kind::N, 0, std::move(s)); }
@@ -359,6 +616,25 @@ Formatted Z(int width, Source s) { return Formatted(Picture::Kind::Z, width, std
 Formatted S(Source s) { return Formatted(Picture::Kind::S, 0, std::move(s)); }
 Formatted S(int width, Source s) { return Formatted(Picture::Kind::S, width, std::move(s)); }
 
+// Dates and amounts fill with zeros as Z does, and refuse what does not fit.
+Formatted Date(DateForm form, Source s) {
+  Picture p;
+  p.kind = Picture::Kind::Z;
+  p.value = Picture::Value::Date;
+  p.date_form = form;
+  return Formatted(p, std::move(s));
+}
+
+Formatted Amount(int decimals, Source s) {
+  Picture p;
+  p.kind = Picture::Kind::Z;
+  p.value = Picture::Value::Amount;
+  p.decimals = decimals;
+  return Formatted(p, std::move(s));
+}
+
+Formatted Cents(Source s) { return Amount(2, std::move(s)); }
+
 // --- cells ---
 
 Cell::Cell(Source source) : Cell(Formatted(Picture::Kind::AsIs, 0, std::move(source))) {}
@@ -367,6 +643,9 @@ void Cell::Write(const Row& row, int width, std::string& out) const { node_->Wri
 int Cell::DeclaredWidth() const { return node_->DeclaredWidth(); }
 char Cell::Fill() const { return node_->Fill(); }
 bool Cell::Constant(int width, std::string& out) const { return node_->Constant(width, out); }
+bool Cell::MayBeEmpty() const { return node_->MayBeEmpty(); }
+Typing Cell::Reads() const { return node_->Reads(); }
+void Cell::Columns(std::vector<std::string>& out) const { node_->Columns(out); }
 
 Cell Blank(int width) { return Formatted(Picture::Kind::Blank, width, Lit("")); }
 Cell Zeros(int width) { return Formatted(Picture::Kind::Zero, width, Lit("")); }
@@ -375,32 +654,44 @@ Cell When(Condition condition, Cell then, Cell otherwise) {
   return Cell(std::make_shared<const ChoiceNode>(std::move(condition), std::move(then), std::move(otherwise)));
 }
 
+Cell Map(Source key, std::vector<std::pair<std::string, Cell>> cases, Cell otherwise) {
+  return Cell(std::make_shared<const MapNode>(std::move(key), std::move(cases), std::move(otherwise)));
+}
+
+Cell ByBank(std::vector<std::pair<std::int64_t, Cell>> banks, Cell otherwise) {
+  return Cell(std::make_shared<const ByBankNode>(std::move(banks), std::move(otherwise)));
+}
+
 Cell Seq(std::initializer_list<Cell> parts) { return Cell(std::make_shared<const SequenceNode>(parts)); }
 
 Cell Nothing() { return Cell(std::make_shared<const NothingNode>()); }
 
 // --- conditions ---
 
+Condition::Condition(ColumnNames columns, Test test) : test_(std::move(test)) {
+  for (std::string_view c : columns) columns_.emplace_back(c);
+}
+
 Condition IntegerIs(std::string_view column, std::int64_t value) {
-  return [c = Column(column), value](const Row& r) { return r.Integer(c) == value; };
+  return {{column}, [c = Column(column), value](const Row& r) { return r.Integer(c) == value; }};
 }
 
 Condition NumberIs(std::string_view column, double value) {
-  return [c = Column(column), value](const Row& r) { return r.Number(c) == value; };
+  return {{column}, [c = Column(column), value](const Row& r) { return r.Number(c) == value; }};
 }
 
 Condition NumberAbove(std::string_view column, double value) {
-  return [c = Column(column), value](const Row& r) { return r.Number(c) > value; };
+  return {{column}, [c = Column(column), value](const Row& r) { return r.Number(c) > value; }};
 }
 
 Condition TextIs(std::string_view column, std::string value) {
-  return [c = Column(column), value = std::move(value)](const Row& r) {
-    return r.View(c, r.Scratch(0)) == value;
-  };
+  return {{column}, [c = Column(column), value = std::move(value)](const Row& r) {
+            return r.View(c, r.Scratch(0)) == value;
+          }};
 }
 
 Condition LayoutIndexIs(int index) {
-  return [index](const Row& r) { return r.LayoutIndex() == index; };
+  return {{}, [index](const Row& r) { return r.LayoutIndex() == index; }};
 }
 
 // --- records ---
@@ -430,7 +721,7 @@ std::vector<Field> WritingPlan(const std::vector<Field>& fields) {
   std::string run;
   int run_first = 0;
   auto close_run = [&](int last) {
-    if (!run.empty()) plan.push_back({run_first, last, Lit(run)});
+    if (!run.empty()) plan.push_back({run_first, last, {}, Lit(run)});
     run.clear();
   };
   for (const Field& f : fields) {
@@ -444,6 +735,35 @@ std::vector<Field> WritingPlan(const std::vector<Field>& fields) {
   }
   close_run(fields.empty() ? 0 : fields.back().last);
   return plan;
+}
+
+std::vector<Field> Join(std::initializer_list<std::vector<Field>> parts) {
+  std::vector<Field> fields;
+  for (const std::vector<Field>& part : parts) fields.insert(fields.end(), part.begin(), part.end());
+  return fields;
+}
+
+text::RecordSpec Describe(const Record& record) {
+  text::RecordSpec spec;
+  spec.name = record.name;
+  spec.width = record.width;
+  for (const Field& f : record.fields) {
+    if (f.cell.MayBeEmpty() && f.cell.DeclaredWidth() == 0) {  // never writes: the record ends before it
+      spec.width = std::min(spec.width, f.first - 1);
+      continue;
+    }
+    if (f.cell.MayBeEmpty() && f.last == record.width) spec.short_width = f.first - 1;
+    text::FieldSpec field;
+    field.first = f.first;
+    field.last = f.last;
+    field.label = f.label;
+    const Typing typing = f.cell.Reads();
+    field.reading = typing.reading;
+    field.decimals = typing.decimals;
+    f.cell.Constant(f.width(), field.constant);
+    spec.fields.push_back(std::move(field));
+  }
+  return spec;
 }
 
 }  // namespace cobranca::layouts

@@ -14,8 +14,10 @@ std::string_view TrimSpaces(std::string_view text) {
   return text;
 }
 
-// A number written as text, with the system's decimal comma or a point; false
-// when the text is not one. An empty text reads 0.
+bool IsText(const db::Value& v) { return v.type() == db::DataType::Text || v.type() == db::DataType::Blob; }
+
+}  // namespace
+
 bool ParseNumber(std::string_view text, double& value) {
   text = TrimSpaces(text);
   value = 0;
@@ -31,10 +33,6 @@ bool ParseNumber(std::string_view text, double& value) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   return ec == std::errc() && end == s.data() + s.size();
 }
-
-bool IsText(const db::Value& v) { return v.type() == db::DataType::Text || v.type() == db::DataType::Blob; }
-
-}  // namespace
 
 Row::Row(remessa::TF_ArquivoRemessaDetalhe& contexto, db::Query& rows) : contexto_(contexto), rows_(rows) {}
 

@@ -17,6 +17,10 @@
 
 namespace cobranca::layouts {
 
+// A number written as text, with the system's decimal comma or a point; false
+// when the text is not one. An empty text reads 0.
+bool ParseNumber(std::string_view text, double& value);
+
 class Row {
  public:
   Row(remessa::TF_ArquivoRemessaDetalhe& contexto, db::Query& rows);
@@ -36,6 +40,8 @@ class Row {
   double Number(const Column& column) const;
   std::int64_t Integer(const Column& column) const;
   bool IsNull(const Column& column) const;
+  // The column's value as the rows hold it.
+  const db::Value& Raw(const Column& column) const { return ValueOf(column); }
 
   int LayoutIndex() const { return contexto_.rgLayout.item_index; }
   // The number, from 1, of the record being written.

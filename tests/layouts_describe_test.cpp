@@ -1,0 +1,239 @@
+// The layouts as position tables: every golden file read back field by field
+// through its layout's description gives, in its telling fields, the values of
+// the rows it was written from; and every column a layout reads is one its
+// rows statement delivers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "db/query.h"
+#include "layouts/catalog.h"
+#include "layouts_generation.h"
+#include "text/format_settings.h"
+#include "text/position_table.h"
+
+namespace cobranca {
+namespace {
+
+using layouts::Layout;
+using text::FieldSpec;
+using text::RecordSpec;
+
+// What a record is by its fields that never vary: the first described record
+// whose constant fields all hold their characters, of the line's width.
+const RecordSpec* KindOf(const std::vector<RecordSpec>& specs, std::string_view line) {
+  for (const RecordSpec& s : specs) {
+    const int width = static_cast<int>(line.size());
+    if (width != s.width && width != s.short_width) continue;
+    const bool all = std::all_of(s.fields.begin(), s.fields.end(), [&](const FieldSpec& f) {
+      return f.constant.empty() || f.last > width || text::FieldText(f, line) == f.constant;
+    });
+    if (all) return &s;
+  }
+  return nullptr;
+}
+
+// The row a line was written from, its number in the file and the file's
+// number of lines: what a telling field must read.
+struct Written {
+  db::Query& row;
+  db::Connection& conn;
+  size_t line;
+  size_t lines;
+};
+using Expected = std::function<std::string(const Written&)>;
+
+// The title's value as the system shows an amount ("1.234,56").
+Expected ValorDoTitulo() {
+  return [](const Written& w) {
+    db::Query q(w.conn, "SELECT VALOR FROM KORAX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :K");
+    q.ParamByName("K").SetFloat(w.row.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
+    q.Open();
+    return text::FloatToText(q.Fields(0).AsFloat(), 2);
+  };
+}
+Expected Column(const char* name) {
+  return [name](const Written& w) { return w.row.FieldByName(name).AsString(); };
+}
+// A record count in six digits.
+std::string Six(size_t n) { return std::string(6 - std::to_string(n).size(), '0') + std::to_string(n); }
+Expected LineNumber() {
+  return [](const Written& w) { return Six(w.line); };
+}
+Expected Lines() {
+  return [](const Written& w) { return Six(w.lines); };
+}
+
+// Spaces around and zeros on the left do not count in an identification.
+std::string Bare(std::string s) {
+  s.erase(0, std::min(s.find_first_not_of(" 0"), s.size()));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+struct Telling {
+  const char* record;
+  const char* label;
+  Expected expected;
+  bool bare = false;  // compared without blanks around and zeros on the left
+};
+
+struct Golden {
+  const char* golden;
+  const char* layout;
+  const char* alternative;  // the member of the remittance bank; null: the layout itself
+  std::vector<const char*> fixtures;
+  const char* setup;
+  double banco, remessa;
+  int indice;
+  std::vector<Telling> telling;
+};
+
+const std::vector<Telling> kBradesco = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+    {"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true},
+    {"detalhe", "Número sequencial do registro", Column("SEQUENCIAL_LINHA")},
+    {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")},
+};
+
+const std::vector<Telling> kCnab240 = {
+    {"segmento_p", "Valor do título", ValorDoTitulo()},
+    {"segmento_p", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+    {"segmento_p", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+    {"trailer_arquivo", "Quantidade de registros do arquivo", Lines()},
+};
+
+std::vector<Telling> With(std::vector<Telling> a, const std::vector<Telling>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const char* const kConta5 = "UPDATE KORAX_FIN.CONTA_CORRENTE SET LAYOUT_REMESSA = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 5";
+
+const Golden kGoldens[] = {
+    {"bradesco_400.rem", "ex_gera_remessa_cobranca_bradesco", nullptr, {"layouts_bradesco.sql"}, kConta5, 237, 10, 1,
+     kBradesco},
+    {"bradesco_444.rem", "ex_gera_remessa_cobranca_bradesco", nullptr, {"layouts_bradesco.sql"},
+     "UPDATE KORAX_FIN.CONTA_CORRENTE SET LAYOUT_REMESSA = 2 WHERE SEQUENCIAL_CONTA_CORRENTE = 5", 237, 10, 2,
+     With(kBradesco, {{"detalhe", "Chave de acesso da NF-e", Column("CHAVE_ACESSO_NFE"), true}})},
+    {"fundos_athena.rem", "ex_gera_remessa_cobranca_athena", nullptr, {"layouts_bradesco.sql", "layouts_fundos.sql"},
+     kConta5, 237, 10, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Nosso número", Column("NOSSO_NUMERO_BRADESCO"), true},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
+    {"fundos_sifra_bradesco.rem", "ex_gera_remessa_cobranca_sifra_bradesco", nullptr,
+     {"layouts_bradesco.sql", "layouts_fundos.sql"}, kConta5, 237, 10, 1,
+     {{"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"nota_fiscal", "Chave de acesso da NF-e", Column("CHAVE_ACESSO_NFE"), true},
+      {"nota_fiscal", "Número sequencial do registro", LineNumber()}}},
+    {"fundos_bocombbm.rem", "ex_gera_remessa_cobranca_bocombbm", nullptr, {"layouts_bradesco.sql", "layouts_fundos.sql"},
+     kConta5, 237, 10, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true},
+      {"registro7", "Número sequencial do registro", LineNumber()}}},
+    {"cnab240_santander.rem", "ex_gera_remessa_cobranca_cnab240", nullptr, {"layouts_cnab240.sql"}, nullptr, 33, 23, 1,
+     With(kCnab240, {{"segmento_p", "Nosso número", Column("NOSSO_NUMERO"), true},
+                     {"segmento_p", "Número do documento de cobrança", Column("NUMERO_TITULO"), true}})},
+    {"cnab240_banco_do_brasil.rem", "ex_gera_remessa_cobranca_cnab240", "1 Banco do Brasil", {"layouts_cnab240.sql"},
+     nullptr, 1, 20, 0, With(kCnab240, {{"segmento_p", "Nosso número", Column("NOSSO_NUMERO"), true}})},
+    {"cnab240_sicoob.rem", "ex_gera_remessa_cobranca_cnab240", "756 Sicoob", {"layouts_cnab240.sql"}, nullptr, 756, 21,
+     0, kCnab240},
+    {"cnab240_itau.rem", "ex_gera_remessa_cobranca_cnab240", "341 Itaú", {"layouts_cnab240.sql"}, nullptr, 341, 22, 0,
+     kCnab240},
+};
+
+void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }
+
+class LayoutGoldenRead : public testing::LayoutGeneration, public ::testing::WithParamInterface<Golden> {};
+
+const Layout& Described(const Golden& g) {
+  const Layout* layout = layouts::FindLayout(g.layout);
+  EXPECT_NE(layout, nullptr) << g.layout;
+  if (!g.alternative) return *layout;
+  for (const Layout::Alternative& a : layout->Alternatives())
+    if (a.label == g.alternative) return *a.layout;
+  ADD_FAILURE() << g.layout << " has no alternative " << g.alternative;
+  return *layout;
+}
+
+TEST_P(LayoutGoldenRead, TellingFieldsReadTheValuesOfTheirRows) {
+  const Golden& g = GetParam();
+  std::vector<const char*> fixtures = {"remessa_basica.sql"};
+  fixtures.insert(fixtures.end(), g.fixtures.begin(), g.fixtures.end());
+  database_.OpenSession(conn_);
+  for (const char* f : fixtures) conn_.ExecuteScript(testing::ReadFixture(f));
+  if (g.setup) Exec(g.setup);
+  form_.AbreRemessa(g.banco, g.remessa);
+  db::Query& rows = form_.qryRemessaCNAB400;
+  ASSERT_FALSE(rows.IsEmpty());
+
+  const std::vector<RecordSpec> specs = Described(g).Describe();
+  const std::vector<std::string> lines = testing::SplitRecords(testing::ReadFixture(g.golden));
+  // the first detail record of a row moves to the next row
+  std::string detail;
+  for (const Layout::Entry& e : Described(g).entries())
+    if (e.part == layouts::Part::Detail && detail.empty()) detail = e.record.name;
+  size_t checked = 0;
+  rows.First();
+  bool first_detail = true;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const RecordSpec* kind = KindOf(specs, lines[i]);
+    ASSERT_NE(kind, nullptr) << g.golden << ": line " << i + 1 << " is no record of the layout";
+    // the header and the trailers read the first row, the other records the row they follow
+    if (kind->name == detail) {
+      if (!first_detail) rows.Next();
+      first_detail = false;
+    }
+    if (kind->name.find("trailer") == 0) rows.First();
+    for (const Telling& t : g.telling) {
+      if (kind->name != t.record) continue;
+      auto field = std::find_if(kind->fields.begin(), kind->fields.end(),
+                                [&](const FieldSpec& f) { return f.label == t.label; });
+      ASSERT_NE(field, kind->fields.end()) << kind->name << " has no field \"" << t.label << "\"";
+      const text::FieldValue v = text::ReadField(*field, text::FieldText(*field, lines[i]));
+      EXPECT_EQ(v.problem, "") << g.golden << ": line " << i + 1 << ", " << t.label;
+      const std::string want = t.expected({rows, conn_, i + 1, lines.size()});
+      EXPECT_EQ(t.bare ? Bare(v.text) : v.text, t.bare ? Bare(want) : want)
+          << g.golden << ": line " << i + 1 << ", " << t.label;
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, g.telling.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Goldens, LayoutGoldenRead, ::testing::ValuesIn(kGoldens),
+                         [](const ::testing::TestParamInfo<Golden>& param) {
+                           std::string name = param.param.golden;
+                           name = name.substr(0, name.find('.'));
+                           return name;
+                         });
+
+// Every column a layout (and each member it may write as) reads is among the
+// columns of its rows statement, learnt from the prepared statement alone.
+TEST(LayoutColumns, EveryColumnALayoutReadsIsOneOfItsRowsStatement) {
+  testing::TestDatabase database(true);
+  db::Connection conn;
+  database.OpenSession(conn);
+  remessa::TF_ArquivoRemessaDetalhe form(conn);
+  std::vector<std::string> delivered = form.qryRemessaCNAB400.DescribeColumns();
+  ASSERT_FALSE(delivered.empty());
+  auto check = [&](const Layout& l) {
+    const std::vector<std::string> read = l.Columns();
+    EXPECT_FALSE(read.empty()) << l.name();
+    for (const std::string& c : read)
+      EXPECT_NE(std::find(delivered.begin(), delivered.end(), c), delivered.end())
+          << l.name() << " reads " << c << ", which its rows statement does not deliver";
+  };
+  for (const Layout* l : layouts::Layouts()) {
+    check(*l);
+    for (const Layout::Alternative& a : l->Alternatives()) check(*a.layout);
+  }
+}
+
+}  // namespace
+}  // namespace cobranca
