@@ -32,9 +32,11 @@ const std::string& File() {
 void Inspect(benchmark::State& state, bool named) {
   const library::PositionTables* tables =
       named ? library::FindPositionTables("ex_gera_remessa_cobranca_bradesco") : nullptr;
+  const std::string& file = File();
+  const std::vector<library::PositionTables>& all = library::AllPositionTables();
   size_t fields = 0;
   for (auto _ : state) {
-    const library::FileInspection inspection(File(), library::AllPositionTables(), tables);
+    const library::FileInspection inspection(file, all, tables);
     for (size_t i = 0; i < inspection.size(); ++i) fields += inspection.Read(i).fields.size();
     benchmark::DoNotOptimize(fields);
   }

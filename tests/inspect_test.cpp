@@ -73,7 +73,8 @@ TEST(FileInspection, ReadsEachFieldAsItsTableSays) {
   ASSERT_EQ(d.fields.size(), 5u);
   EXPECT_EQ(d.fields[1].value.text, "31/12/2026");
   EXPECT_EQ(d.fields[2].value.text, "1,23");
-  EXPECT_EQ(d.fields[3].value.text, "001");
+  EXPECT_EQ(d.fields[3].raw, "001");
+  EXPECT_EQ(d.fields[3].value.text, "") << "digits read as they stand";
   EXPECT_FALSE(d.Flagged());
   // the short form of the record ends before its optional tail
   const library::InspectedRecord curto = f.Read(2);

@@ -195,10 +195,12 @@ TEST_P(LayoutGoldenRead, TellingFieldsReadTheValuesOfTheirRows) {
       auto field = std::find_if(kind->fields.begin(), kind->fields.end(),
                                 [&](const FieldSpec& f) { return f.label == t.label; });
       ASSERT_NE(field, kind->fields.end()) << kind->name << " has no field \"" << t.label << "\"";
-      const text::FieldValue v = text::ReadField(*field, text::FieldText(*field, lines[i]));
+      const std::string_view raw = text::FieldText(*field, lines[i]);
+      const text::FieldValue v = text::ReadField(*field, raw);
       EXPECT_EQ(v.problem, "") << g.golden << ": line " << i + 1 << ", " << t.label;
+      const std::string got = v.text.empty() ? std::string(raw) : v.text;  // text and digits read as they stand
       const std::string want = t.expected({rows, conn_, i + 1, lines.size()});
-      EXPECT_EQ(t.bare ? Bare(v.text) : v.text, t.bare ? Bare(want) : want)
+      EXPECT_EQ(t.bare ? Bare(got) : got, t.bare ? Bare(want) : want)
           << g.golden << ": line " << i + 1 << ", " << t.label;
       ++checked;
     }

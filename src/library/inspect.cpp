@@ -162,10 +162,9 @@ InspectedRecord FileInspection::Read(size_t index) const {
 
 namespace {
 
-std::string Quoted(std::string_view raw, const text::FieldValue& v, const text::FieldSpec& f) {
+std::string Quoted(std::string_view raw, const text::FieldValue& v) {
   std::string s = "\"" + std::string(raw) + "\"";
-  if ((f.reading == text::Reading::Amount || f.reading >= text::Reading::DateDdMmYy) && v.problem.empty())
-    s += " (" + v.text + ")";
+  if (!v.text.empty()) s += " (" + v.text + ")";
   return s;
 }
 
@@ -194,8 +193,8 @@ std::vector<std::string> FieldDifferences(std::string_view got, std::string_view
       if (fa.raw == fb.raw) continue;
       char at[32];
       std::snprintf(at, sizeof at, "%03d-%03d ", fa.spec->first, fa.spec->last);
-      out.push_back(record + ", " + at + fa.spec->label + ": " + Quoted(fa.raw, fa.value, *fa.spec) + ", era " +
-                    Quoted(fb.raw, fb.value, *fb.spec));
+      out.push_back(record + ", " + at + fa.spec->label + ": " + Quoted(fa.raw, fa.value) + ", era " +
+                    Quoted(fb.raw, fb.value));
     }
   }
   return out;

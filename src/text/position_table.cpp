@@ -27,7 +27,7 @@ int Number(std::string_view s) {
 }
 
 FieldValue Amount(std::string_view raw, int decimals) {
-  if (!AllDigits(raw)) return {std::string(raw), "valor não numérico"};
+  if (!AllDigits(raw)) return {{}, "valor não numérico"};
   std::string_view digits = raw;
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
   std::string whole, cents;
@@ -48,25 +48,25 @@ FieldValue Amount(std::string_view raw, int decimals) {
 
 FieldValue Date(std::string_view raw, Reading reading) {
   if (AllOf(raw, ' ') || AllOf(raw, '0')) return {"", {}};
-  if (!AllDigits(raw)) return {std::string(raw), "data não numérica"};
+  if (!AllDigits(raw)) return {{}, "data não numérica"};
   int day, month, year;
   switch (reading) {
     case Reading::DateDdMmYy:
-      if (raw.size() != 6) return {std::string(raw), "data de tamanho errado"};
+      if (raw.size() != 6) return {{}, "data de tamanho errado"};
       day = Number(raw.substr(0, 2)), month = Number(raw.substr(2, 2)), year = CnabYear(Number(raw.substr(4, 2)));
       break;
     case Reading::DateDdMmYyyy:
-      if (raw.size() != 8) return {std::string(raw), "data de tamanho errado"};
+      if (raw.size() != 8) return {{}, "data de tamanho errado"};
       day = Number(raw.substr(0, 2)), month = Number(raw.substr(2, 2)), year = Number(raw.substr(4, 4));
       break;
     default:
-      if (raw.size() != 8) return {std::string(raw), "data de tamanho errado"};
+      if (raw.size() != 8) return {{}, "data de tamanho errado"};
       year = Number(raw.substr(0, 4)), month = Number(raw.substr(4, 2)), day = Number(raw.substr(6, 2));
       break;
   }
   double ignored;
-  if (year < 1 || !TryEncodeDate(year, month, day, ignored)) return {std::string(raw), "data inexistente"};
-  char buf[16];
+  if (year < 1 || !TryEncodeDate(year, month, day, ignored)) return {{}, "data inexistente"};
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", day, month, year);
   return {buf, {}};
 }
@@ -82,15 +82,14 @@ std::string_view FieldText(const FieldSpec& field, std::string_view line) {
 }
 
 FieldValue ReadField(const FieldSpec& field, std::string_view raw) {
-  if (static_cast<int>(raw.size()) < field.width()) return {std::string(raw), "campo incompleto"};
-  if (!field.constant.empty() && raw != field.constant)
-    return {std::string(raw), "esperado \"" + field.constant + "\""};
+  if (static_cast<int>(raw.size()) < field.width()) return {{}, "campo incompleto"};
+  if (!field.constant.empty() && raw != field.constant) return {{}, "esperado \"" + field.constant + "\""};
   switch (field.reading) {
     case Reading::Text:
-      return {std::string(raw), {}};
+      return {};
     case Reading::Digits:
-      if (!AllDigits(raw)) return {std::string(raw), "campo numérico com outros caracteres"};
-      return {std::string(raw), {}};
+      if (!AllDigits(raw)) return {{}, "campo numérico com outros caracteres"};
+      return {};
     case Reading::Amount:
       return Amount(raw, field.decimals);
     default:

@@ -40,7 +40,7 @@ struct RecordSpec {
 
 // A field's characters read as its reading says.
 struct FieldValue {
-  std::string text;     // "1.234,56", "15/12/2026", the digits; the raw text for Text
+  std::string text;     // "1.234,56", "15/12/2026" for amounts and dates; empty for text and digits
   std::string problem;  // empty when the characters fit the reading
 };
 

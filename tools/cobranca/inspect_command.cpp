@@ -55,8 +55,7 @@ void PrintTableRecord(const library::InspectedRecord& r, std::ostream& out) {
   std::vector<std::vector<std::string>> rows;
   rows.reserve(r.fields.size());
   for (const library::InspectedField& f : r.fields) {
-    const bool typed = f.spec->reading == text::Reading::Amount || f.spec->reading >= text::Reading::DateDdMmYy;
-    rows.push_back({Positions(*f.spec), f.spec->label, Shown(f.raw), typed ? Shown(f.value.text) : "",
+    rows.push_back({Positions(*f.spec), f.spec->label, Shown(f.raw), f.value.text,
                     f.value.problem});
     table.Measure(rows.back());
   }
@@ -73,7 +72,8 @@ nlohmann::json JsonRecord(const library::InspectedRecord& r) {
   nlohmann::json campos = nlohmann::json::array();
   for (const library::InspectedField& f : r.fields) {
     nlohmann::json c = {{"inicio", f.spec->first}, {"fim", f.spec->last}, {"rotulo", f.spec->label},
-                        {"texto", Shown(f.raw)},     {"valor", Shown(f.value.text)}};
+                        {"texto", Shown(f.raw)}};
+    if (!f.value.text.empty()) c["valor"] = f.value.text;
     if (!f.value.problem.empty()) c["problema"] = f.value.problem;
     campos.push_back(std::move(c));
   }
