@@ -40,6 +40,12 @@ void Registro::ExigeTamanho(size_t ultima_posicao) const {
                              std::to_string(ultima_posicao));
 }
 
+bool Registro::EmBranco() const {
+  for (char c : bytes_)
+    if (!Blank(c)) return false;
+  return true;
+}
+
 double Numero(std::string_view texto) {
   double v = 0;
   if (!text::TryTextToFloat(texto, v) || !std::isfinite(v)) return 0;

@@ -29,6 +29,9 @@ class Registro {
   // truncated record would fill a row with empty fields.
   void ExigeTamanho(size_t ultima_posicao) const;
 
+  // Nothing but blanks and control characters: no record at all.
+  bool EmBranco() const;
+
  private:
   std::string_view bytes_;
   int64_t numero_linha_;
