@@ -298,13 +298,19 @@ const std::string& RegistroLido::DoArquivo(std::string_view nome) const {
   return vazio;
 }
 
-TipoDeRegistro& Leitura::Tipo(std::string_view nome) {
-  for (TipoDeRegistro& t : tipos)
+namespace {
+
+template <typename Tipos>
+auto& TipoPorNome(Tipos& tipos, std::string_view nome) {
+  for (auto& t : tipos)
     if (t.nome == nome) return t;
   throw std::logic_error("no record kind '" + std::string(nome) + "'");
 }
 
-const TipoDeRegistro& Leitura::Tipo(std::string_view nome) const { return const_cast<Leitura&>(*this).Tipo(nome); }
+}  // namespace
+
+TipoDeRegistro& Leitura::Tipo(std::string_view nome) { return TipoPorNome(tipos, nome); }
+const TipoDeRegistro& Leitura::Tipo(std::string_view nome) const { return TipoPorNome(tipos, nome); }
 
 Leitura Leitura::Com(std::string_view tipo, Campo campo) const {
   Leitura l = *this;

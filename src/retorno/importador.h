@@ -11,8 +11,9 @@
 //
 // A member of a family is declared as the reference plus what it changes:
 //
-//   Bradesco().Com("detalhe", {Col("NOSSO_NUMERO"), 71, 82, "Nosso número"})
-//             .Sem("detalhe", Col("DATA_OPERACAO"))
+//   RetornoBradesco400()
+//       .Com("detalhe", {Col("NOSSO_NUMERO"), 71, 82, "Nosso número"})
+//       .Sem("detalhe", Col("DATA_OPERACAO"))
 #pragma once
 
 #include <cstdint>
