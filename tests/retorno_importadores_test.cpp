@@ -82,8 +82,8 @@ TEST(RetornoDescricaoTest, CodesAndTypedFieldsOfTheReferenceLayouts) {
   EXPECT_EQ(text::ReadField(Campo(detalhe, 111), text::FieldText(Campo(detalhe, 111), linha)).text, "16/12/2026");
 
   // a member's own positions
-  const text::RecordSpec& na = Tipo(retorno::DescreveImportador("ex_importa_retorno_cobranca_factoring_na"), "detalhe");
-  EXPECT_EQ(Campo(na, 63).last, 79);
+  const std::vector<text::RecordSpec> factoring_na = retorno::DescreveImportador("ex_importa_retorno_cobranca_factoring_na");
+  EXPECT_EQ(Campo(Tipo(factoring_na, "detalhe"), 63).last, 79);
 
   const std::vector<text::RecordSpec> cnab240 = retorno::DescreveImportador("ex_importa_retorno_cobranca_cnab240");
   const text::RecordSpec& t = Tipo(cnab240, "segmento T");
