@@ -115,11 +115,10 @@ class LeitorDeclarado : public LeitorRetorno {
   const TipoPreparado* Tipo(const Registro& r) const {
     if (r.EmBranco()) return nullptr;
     const std::vector<Codigo>& codigos = leitura_.codigos;
-    std::vector<std::string> valores;
-    for (const Codigo& c : codigos) valores.push_back(r.Copy(c.primeiro, c.ultimo - c.primeiro + 1));
+    auto valor = [&](size_t k) { return r.Trecho(codigos[k].primeiro, codigos[k].ultimo - codigos[k].primeiro + 1); };
     auto coincide = [&](const TipoDeRegistro& t, size_t ate) {
       for (size_t k = 0; k < ate; ++k)
-        if (!t.codigo[k].empty() && t.codigo[k] != valores[k]) return false;
+        if (!t.codigo[k].empty() && t.codigo[k] != valor(k)) return false;
       return true;
     };
     for (const TipoPreparado& p : tipos_)
@@ -128,8 +127,9 @@ class LeitorDeclarado : public LeitorRetorno {
     while (k + 1 < codigos.size() &&
            std::any_of(tipos_.begin(), tipos_.end(), [&](const TipoPreparado& p) { return coincide(*p.tipo, k + 1); }))
       ++k;
-    const std::string nome = codigos.empty() ? std::string("registro") : codigos[k].nome;
-    throw std::runtime_error(nome + " \"" + (codigos.empty() ? std::string() : valores[k]) + "\" desconhecido");
+    if (codigos.empty()) throw std::runtime_error("registro desconhecido");
+    const Codigo& c = codigos[k];
+    throw std::runtime_error(c.nome + " \"" + r.Copy(c.primeiro, c.ultimo - c.primeiro + 1) + "\" desconhecido");
   }
 
   static std::vector<std::string> Textos(const TipoDeRegistro& t, const Registro& r) {

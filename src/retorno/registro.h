@@ -24,6 +24,9 @@ class Registro {
   // The `largura` characters from `posicao` (1-based), without surrounding blanks
   // and control characters.
   std::string Copy(size_t posicao, size_t largura) const;
+  // The same characters as they are on disk, without a copy: for the ASCII codes
+  // that tell records apart.
+  std::string_view Trecho(size_t posicao, size_t largura) const;
 
   // Refuses a record that ends before the last position its layout reads: a
   // truncated record would fill a row with empty fields.
