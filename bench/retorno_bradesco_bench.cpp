@@ -15,7 +15,7 @@
 #include "support/test_database.h"
 #include "db/host_database.h"
 #include "framework/user_interaction.h"
-#include "retorno/bradesco.h"
+#include "retorno/importadores.h"
 #include "session/global_library.h"
 
 #ifndef COBRANCA_BENCH_ROWS
@@ -27,6 +27,7 @@ namespace {
 using namespace cobranca;
 
 constexpr int kLinhas = COBRANCA_BENCH_ROWS;
+constexpr const char* kBradesco = "ex_importa_retorno_cobranca_bradesco";
 
 using testing::ReadFixture;
 
@@ -105,11 +106,10 @@ void ImportaRetornoBradesco(benchmark::State& state) {
   tela.nome_arquivo = arquivo;
   tela.codigo_banco = 237;
   tela.sequencial_conta_corrente = 10;
-  const retorno::MembroBradesco& bradesco = *retorno::MembroBradescoPorExportacao("ex_importa_retorno_cobranca_bradesco");
   size_t linhas = 0, vinculadas = 0;
   for (auto _ : state) {
     tela.cdsRetorno.EmptyDataSet();
-    retorno::ImportaRetornoBradesco(tela, bradesco);
+    retorno::ImportaPorExportacao(kBradesco, tela);
     linhas += tela.cdsRetorno.RecordCount();
     for (size_t r = 0; r < tela.cdsRetorno.RecordCount(); ++r)
       vinculadas += tela.cdsRetorno.Value(r, static_cast<size_t>(tela.cdsRetorno.FindColumn("SEQUENCIAL_TITULO_RECEBER")))
@@ -133,7 +133,7 @@ void ImportaTitulosDesconhecidos(benchmark::State& state) {
   size_t linhas = 0;
   for (auto _ : state) {
     tela.cdsRetorno.EmptyDataSet();
-    retorno::ImportaRetornoBradesco(tela, *retorno::MembroBradescoPorExportacao("ex_importa_retorno_cobranca_bradesco"));
+    retorno::ImportaPorExportacao(kBradesco, tela);
     linhas += tela.cdsRetorno.RecordCount();
   }
   state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(linhas), benchmark::Counter::kIsRate);
@@ -160,7 +160,6 @@ double HeapEmUso() {
 void MemoriaImportacaoBradesco(benchmark::State& state) {
   Dono();
   static const std::string arquivo = Arquivo();
-  const retorno::MembroBradesco& bradesco = *retorno::MembroBradescoPorExportacao("ex_importa_retorno_cobranca_bradesco");
   double por_linha = 0, pico = 0;
   size_t linhas = 0;
   for (auto _ : state) {
@@ -171,7 +170,7 @@ void MemoriaImportacaoBradesco(benchmark::State& state) {
     const double residente = StatusDoProcesso("VmRSS");
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     const double heap = HeapEmUso();
-    retorno::ImportaRetornoBradesco(tela, bradesco);
+    retorno::ImportaPorExportacao(kBradesco, tela);
     linhas = tela.cdsRetorno.RecordCount();
     por_linha = (HeapEmUso() - heap) / static_cast<double>(linhas);
     pico = (StatusDoProcesso("VmHWM") - residente) / 1e6 * 100000 / static_cast<double>(linhas);

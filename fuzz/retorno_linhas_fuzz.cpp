@@ -1,21 +1,22 @@
-// Fuzzes the line handling of the return importers: the Bradesco reference and
-// the factoring member (other positions, other reasons), and CNAB 240 in both
-// layout indexes, against an in-memory host database with the return fixture.
-// The first byte of an input picks the reader, the rest is the file. After each
-// input the frame must have cancelled every half-built row: the dataset is back
-// in browse mode and every posted row is complete.
+// Fuzzes the line handling of every registered return importer, in every
+// layout it declares (Itaú's CNAB 240 positions included), against an in-memory
+// host database with the return fixture. The first byte of an input picks the
+// importer and layout, the rest is the file; a new importer is fuzzed as soon as
+// it is registered. After each input the frame must have cancelled every
+// half-built row: the dataset is back in browse mode and every posted row is
+// complete.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "db/host_database.h"
 #include "framework/user_interaction.h"
 #include "retorno/arquivo_retorno_detalhe.h"
-#include "retorno/bradesco.h"
-#include "retorno/cnab240.h"
+#include "retorno/importadores.h"
 #include "retorno/moldura.h"
 #include "session/global_library.h"
 
@@ -69,23 +70,21 @@ Ambiente& A() {
   return ambiente;
 }
 
-std::unique_ptr<retorno::LeitorRetorno> Leitor(uint8_t escolha) {
-  retorno::TF_ArquivoRetornoDetalhe& tela = *A().tela;
-  static const retorno::MembroCnab240& cnab240 = retorno::MembrosCnab240().front();
-  switch (escolha % 4) {
-    case 0:
-      tela.codigo_banco = 237;
-      return retorno::NovoLeitorBradesco(tela, *retorno::MembroBradescoPorExportacao("ex_importa_retorno_cobranca_bradesco"));
-    case 1:
-      tela.codigo_banco = 237;
-      return retorno::NovoLeitorBradesco(tela, *retorno::MembroBradescoPorExportacao("ex_importa_retorno_cobranca_factoring_na"));
-    case 2:
-      tela.codigo_banco = 237;
-      return retorno::NovoLeitorCnab240(tela, cnab240, 237, 0);
-    default:
-      tela.codigo_banco = 341;
-      return retorno::NovoLeitorCnab240(tela, cnab240, 341, 1);
-  }
+// Every layout of every importer, with the bank it is read for.
+struct Escolha {
+  const retorno::Importador* importador;
+  int indice;
+  double banco;
+};
+
+const std::vector<Escolha>& Escolhas() {
+  static const std::vector<Escolha> escolhas = [] {
+    std::vector<Escolha> todas;
+    for (const retorno::Importador& i : retorno::Importadores())
+      for (const retorno::LeituraDoIndice& l : i.leituras) todas.push_back({&i, l.indices.front(), l.banco.value_or(237)});
+    return todas;
+  }();
+  return escolhas;
 }
 
 }  // namespace
@@ -93,7 +92,10 @@ std::unique_ptr<retorno::LeitorRetorno> Leitor(uint8_t escolha) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   retorno::TF_ArquivoRetornoDetalhe& tela = *A().tela;
-  std::unique_ptr<retorno::LeitorRetorno> leitor = Leitor(data[0]);
+  const Escolha& escolha = Escolhas()[data[0] % Escolhas().size()];
+  tela.codigo_banco = escolha.banco;
+  std::unique_ptr<retorno::LeitorRetorno> leitor = retorno::NovoLeitor(tela, *escolha.importador, escolha.indice);
+  if (!leitor) __builtin_trap();
   std::istringstream fonte(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   retorno::LeLinhas(tela, *leitor, fonte);
   retorno::MemDataSet& ds = tela.cdsRetorno;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "framework/user_interaction.h"
-#include "retorno/bradesco.h"
 #include "retorno/importadores.h"
 #include "retorno_test_support.h"
 
@@ -259,6 +258,26 @@ TEST_F(RetornoBradescoTest, UntrustedContentNeverBreaksTheImport) {
   EXPECT_EQ(Coluna(1, "SEU_NUMERO").AsString(), "ÇÃO  00000000000000001001");
   EXPECT_EQ(cds().state(), retorno::MemDataSet::State::Browse);
   for (const retorno::LinhaIgnorada& l : tela().linhas_ignoradas) EXPECT_NE(l.linha, 1) << l.motivo;
+}
+
+// Record types are dispatched by their code: the credit split (type 3) a
+// Bradesco return may carry is known and makes no row; a type the layout does
+// not have, or a header of another kind of file, is skipped and reported, never
+// read as a detail.
+TEST_F(RetornoBradescoTest, RecordTypesAreDispatchedByTheirCode) {
+  Importa(Linhas({Cabecalho(), Detalhe(), Registro400(400, "3").Em(395, "000003"), Detalhe().Em(1, "5"),
+                  Detalhe().Em(1, "7"), Cabecalho().Em(2, "1"), "   ", Registro400(400, "9201237")}));
+  ASSERT_EQ(cds().RecordCount(), 1u);
+  EXPECT_EQ(Coluna(0, "SEQUENCIAL_TITULO_RECEBER").AsFloat(), 1001);
+  ASSERT_EQ(tela().linhas_ignoradas.size(), 3u);
+  EXPECT_EQ(tela().linhas_ignoradas[0].linha, 4);
+  EXPECT_EQ(tela().linhas_ignoradas[0].motivo, "tipo de registro \"5\" desconhecido");
+  EXPECT_EQ(tela().linhas_ignoradas[1].linha, 5);
+  EXPECT_EQ(tela().linhas_ignoradas[1].motivo, "tipo de registro \"7\" desconhecido");
+  EXPECT_EQ(tela().linhas_ignoradas[2].linha, 6);
+  EXPECT_EQ(tela().linhas_ignoradas[2].motivo, "código do arquivo-retorno \"1\" desconhecido");
+  ASSERT_EQ(Mensagens().size(), 1u);
+  EXPECT_EQ(Mensagens()[0].text.rfind("3 linhas do arquivo não foram importadas:\rLinha 4: tipo de registro", 0), 0u);
 }
 
 // --- the members ---

@@ -214,6 +214,19 @@ TEST_F(RetornoCnab240Test, AnUnknownSegmentIsSkippedAndReported) {
   EXPECT_EQ(tela().linhas_ignoradas[1].linha, 5);
 }
 
+// Records are dispatched by their type: the optional initial and final records
+// of a batch make no row, a type FEBRABAN does not have is skipped and reported.
+TEST_F(RetornoCnab240Test, AnUnknownRecordTypeIsSkippedAndReported) {
+  Importa(Linhas({Registro400(240, "23700000"), Lote(), Registro400(240, "23700012"), T(), U(),
+                  Registro400(240, "23700017"), Registro400(240, "23700014"), Registro400(240, "23700015"),
+                  Registro400(240, "23799999")}));
+  ASSERT_EQ(cds().RecordCount(), 1u);
+  EXPECT_DOUBLE_EQ(Coluna(0, "VALOR_PAGO").AsFloat(), 1500);
+  ASSERT_EQ(tela().linhas_ignoradas.size(), 1u);
+  EXPECT_EQ(tela().linhas_ignoradas[0].linha, 6);
+  EXPECT_EQ(tela().linhas_ignoradas[0].motivo, "tipo de registro \"7\" desconhecido");
+}
+
 TEST_F(RetornoCnab240Test, LayoutIndexesAndTheBankInTheFileNameMessage) {
   Importa(Linhas({Lote(), T(), U()}), 237, 2);
   Importa(Linhas({Lote(), T(), U()}), 237, 3);

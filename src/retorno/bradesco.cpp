@@ -1,179 +1,169 @@
 #include "retorno/bradesco.h"
 
-#include <algorithm>
 #include <string>
 
-#include "framework/mensagem.h"
-#include "retorno/moldura.h"
 #include "retorno/registro.h"
-#include "retorno/rotinas_retorno.h"
 
 namespace cobranca::retorno {
 
 namespace {
 
-// The last position the detail record is read at (LINHA, 395-400).
-constexpr size_t kFimDoDetalhe = 400;
+using text::Reading;
 
-std::string Le(const Registro& r, Campo c) { return r.Copy(c.posicao, c.largura); }
+// Collateralised collection credits on the occurrence date; a blank credit date
+// takes the header's. Where the member says so, zeros there are the occurrence
+// date too.
+void Credito(RegistroLido& r, bool zeros_sao_a_ocorrencia) {
+  const std::string& ocorrencia = r.Texto(Col("DATA_MOVIMENTO"));
+  std::string texto = r.caucionada() == 1 ? ocorrencia : r.Texto(Col("DATA_CREDITO"));
+  if (r.caucionada() != 1 && zeros_sao_a_ocorrencia && texto == "000000") texto = ocorrencia;
+  if (texto.empty()) texto = r.DoArquivo("DATA_CREDITO");
+  MemField credito = r.Coluna("DATA_CREDITO");
+  if (std::optional<double> data = DataDDMMAA(texto)) credito.SetDateTime(*data);
+  else credito.Clear();
+}
 
-class LeitorBradesco : public LeitorRetorno {
- public:
-  LeitorBradesco(TF_ArquivoRetornoDetalhe& ctx, const MembroBradesco& membro) : ctx_(ctx), m_(membro) {}
+void CreditoOuCabecalho(RegistroLido& r) { Credito(r, false); }
+void CreditoZeradoPelaOcorrencia(RegistroLido& r) { Credito(r, true); }
 
-  void LeLinha(const Registro& r) override {
-    if (r.Copy(1, 2) == "02") credito_cabecalho_ = Le(r, m_.credito_cabecalho);
-    if (r.Copy(1, 1) != "1") return;
-    r.ExigeTamanho(kFimDoDetalhe);
-
-    MemDataSet& ds = ctx_.cdsRetorno;
-    auto campo = [&](const char* nome) { return ds.FieldByName(nome); };
-    ds.Append();
-    campo("CODIGO_EMPRESA_BANCO").Clear();
-    campo("SEU_NUMERO").SetText(r.Copy(38, 25));
-    const std::string nosso_numero = Le(r, m_.nosso_numero);
-    campo("NOSSO_NUMERO").SetText(nosso_numero);
-
-    const double titulo = LocalizaTitulo(ctx_, nosso_numero, 0, Numero(r.Copy(48, 15)), m_.bancos.titulo);
-    campo("SEQUENCIAL_TITULO_RECEBER").SetFloat(titulo);
-    const ContaEncontrada conta = LocalizaConta(
-        ctx_, {m_.codigo_empresa ? Le(r, *m_.codigo_empresa) : std::string(), Numero(r.Copy(38, 10)), 0, titulo,
-               Numero(r.Copy(31, 6)), m_.bancos.conta});
-    campo("SEQUENCIAL_CONTA_CORRENTE").SetFloat(conta.conta_credito);
-    campo("SEQUENCIAL_CONTA_ORIGINAL").SetFloat(conta.conta_titulo);
-
-    const double codigo_ocorrencia = Numero(r.Copy(109, 2));
-    const int ocorrencia = Inteiro(codigo_ocorrencia);
-    campo("CODIGO_OCORRENCIA").SetFloat(codigo_ocorrencia);
-
-    const std::string texto_movimento = r.Copy(111, 6);
-    const std::optional<double> movimento = DataDDMMAA(texto_movimento);
-    campo("DATA_MOVIMENTO").Clear();
-    if (movimento) campo("DATA_MOVIMENTO").SetDateTime(*movimento);
-    if (m_.data_operacao) {
-      if (movimento) campo("DATA_OPERACAO").SetDateTime(*movimento);
-      else campo("DATA_OPERACAO").Clear();
-    }
-
-    if (m_.despesa) {
-      // summed in cents, so 1234 and 100 give exactly 13.34
-      double centavos = Numero(Le(r, *m_.despesa));
-      if (m_.outra_despesa) centavos += Numero(Le(r, *m_.outra_despesa));
-      campo("VALOR_DESPESA").SetFloat(centavos / 100);
-    }
-    campo("VALOR_PAGO").SetFloat(Valor(r.Copy(254, 13)));
-
-    // Collateralised collection credits on the occurrence date.
-    campo("DATA_CREDITO").Clear();
-    std::string credito = conta.caucionada == 1 ? texto_movimento : Le(r, m_.data_credito);
-    if (conta.caucionada != 1 && m_.credito_zerado_usa_movimento && credito == "000000") credito = texto_movimento;
-    if (credito.empty() && !credito_cabecalho_.empty()) credito = credito_cabecalho_;
-    if (std::optional<double> data = DataDDMMAA(credito)) campo("DATA_CREDITO").SetDateTime(*data);
-
-    campo("MOTIVO_REJEICAO").SetText(DescreveMotivos(r.Copy(319, 20), ocorrencia, m_.motivos()));
-    campo("LINHA").SetFloat(Numero(r.Copy(395, 6)));
-
-    CompletaRetorno(ctx_, titulo, conta.conta_titulo, conta.conta_credito);
-    campo("EXECUTA_RET_INSTRUCAO").SetInteger(1);
-    if (Liquida(ocorrencia)) campo("EXECUTA_MOV_BANCARIO").SetInteger(1);
-    ds.Post();
-  }
-
- private:
-  bool Liquida(int ocorrencia) {
-    const std::vector<int>& lista = m_.ocorrencias_movimento;
-    if (!lista.empty()) return std::find(lista.begin(), lista.end(), ocorrencia) != lista.end();
-    return LiquidaTitulo(ctx_, ocorrencia, m_.bancos.liquida) > 0;
-  }
-
-  TF_ArquivoRetornoDetalhe& ctx_;
-  const MembroBradesco& m_;
-  std::string credito_cabecalho_;  // from the "02" header, for the rest of the file
+// A member: what it changes of the Bradesco reference.
+struct Membro {
+  const char* exportacao;
+  const char* assunto_arquivo = "o Banco Bradesco";
+  const char* assunto_layout = "o Bradesco.";
+  std::vector<int> indices = {1, 2};  // CNAB 444 reads as CNAB 400
+  Bancos bancos = {237, 237, 237, 237};
+  Leitura leitura = RetornoBradesco400();
+  const TabelaMotivos& (*motivos)() = MotivosBradesco;
 };
+
+const Movimento kLiquidaNaFactoring = {.ocorrencias = {6, 15, 17}};
 
 }  // namespace
 
-const std::vector<MembroBradesco>& MembrosBradesco() {
-  static const std::vector<MembroBradesco> membros = {
+Leitura RetornoBradesco400() {
+  return {
+      .largura = 400,
+      .codigos = {{1, 1, "Identificação do registro", "tipo de registro"},
+                  {2, 2, "Identificação do arquivo-retorno", "código do arquivo-retorno"}},
+      .tipos =
+          {
+              {.nome = "header",
+               .codigo = {"0", "2"},
+               .papel = Papel::Cabecalho,
+               .campos =
+                   {
+                       {Entrada::Nenhuma, 3, 9, "Literal retorno"},
+                       {Entrada::Nenhuma, 10, 11, "Código do serviço", Reading::Digits},
+                       {Entrada::Nenhuma, 12, 26, "Literal serviço"},
+                       {Entrada::Nenhuma, 27, 46, "Código da empresa", Reading::Digits},
+                       {Entrada::Nenhuma, 47, 76, "Nome da empresa por extenso"},
+                       {Entrada::Nenhuma, 77, 79, "Número do banco na câmara de compensação", Reading::Digits},
+                       {Entrada::Nenhuma, 80, 94, "Nome do banco por extenso"},
+                       {Entrada::Nenhuma, 95, 100, "Data da gravação do arquivo", Reading::DateDdMmYy},
+                       {DoArquivo("DATA_CREDITO"), 380, 385, "Data do crédito", Reading::DateDdMmYy},
+                       {Entrada::Nenhuma, 395, 400, "Nº sequencial do registro", Reading::Digits},
+                   }},
+              {.nome = "detalhe",
+               .codigo = {"1", ""},
+               .papel = Papel::Evento,
+               .campos =
+                   {
+                       {Entrada::CodigoEmpresa, 21, 37, "Identificação da empresa no banco"},
+                       {Entrada::NumeroConta, 31, 36, "Conta corrente da empresa", Reading::Digits},
+                       {Col("SEU_NUMERO"), 38, 62, "Nº controle do participante"},
+                       {Entrada::ChaveConta, 38, 47, "Controle do participante: chave da conta", Reading::Digits},
+                       {Entrada::ChaveTitulo, 48, 62, "Controle do participante: chave do título", Reading::Digits},
+                       {Col("NOSSO_NUMERO"), 71, 81, "Identificação do título no banco (nosso número)"},
+                       {Col("CODIGO_OCORRENCIA"), 109, 110, "Identificação de ocorrência", Reading::Digits},
+                       {Col("DATA_MOVIMENTO"), 111, 116, "Data da ocorrência no banco", Reading::DateDdMmYy},
+                       {Col("DATA_OPERACAO"), 111, 116, "Data da ocorrência no banco", Reading::DateDdMmYy},
+                       {Col("VALOR_DESPESA"), 176, 188, "Despesas de cobrança", Reading::Amount, 2},
+                       {Col("VALOR_DESPESA"), 189, 201, "Outras despesas / custas de protesto", Reading::Amount, 2},
+                       {Col("VALOR_PAGO"), 254, 266, "Valor pago", Reading::Amount, 2},
+                       {Col("DATA_CREDITO"), 296, 301, "Data do crédito", Reading::DateDdMmYy},
+                       {Entrada::Motivos, 319, 338, "Motivos das rejeições para os códigos de ocorrência"},
+                       {Col("LINHA"), 395, 400, "Nº sequencial do registro", Reading::Digits},
+                   },
+               .fixos = {{"CODIGO_EMPRESA_BANCO", db::Value()}},
+               .movimento = {.liquida_titulo = true},
+               .regra = CreditoOuCabecalho},
+              // the beneficiaries of a credit split, sent back for the titles that have one
+              {.nome = "rateio de crédito",
+               .codigo = {"3", ""},
+               .campos = {{Entrada::Nenhuma, 395, 400, "Nº sequencial do registro", Reading::Digits}}},
+              {.nome = "trailer",
+               .codigo = {"9", ""},
+               .campos =
+                   {
+                       {Entrada::Nenhuma, 3, 4, "Identificação do tipo de registro", Reading::Digits},
+                       {Entrada::Nenhuma, 5, 7, "Código do banco", Reading::Digits},
+                       {Entrada::Nenhuma, 395, 400, "Nº sequencial do registro", Reading::Digits},
+                   }},
+          },
+  };
+}
+
+std::vector<Importador> ImportadoresBradesco() {
+  const Leitura sem_data_operacao = RetornoBradesco400().Sem("detalhe", Col("DATA_OPERACAO"));
+  const Membro membros[] = {
       {.exportacao = "ex_importa_retorno_cobranca_bradesco"},
       {.exportacao = "ex_importa_retorno_cobranca_athena",
        .assunto_arquivo = "o Banco Athena",
        .assunto_layout = "o Athena.",
-       .ocorrencias_movimento = {6, 15, 17}},
+       .leitura = RetornoBradesco400().ComMovimento("detalhe", kLiquidaNaFactoring)},
       {.exportacao = "ex_importa_retorno_cobranca_sulinvest",
-       .le_cnab444 = false,
-       .data_operacao = false,
-       .ocorrencias_movimento = {6, 15, 17, 90, 92}},
+       .indices = {1},
+       .leitura = sem_data_operacao.ComMovimento("detalhe", {.ocorrencias = {6, 15, 17, 90, 92}})},
       {.exportacao = "ex_importa_retorno_cobranca_vale_cred",
        .assunto_arquivo = "o Factoring ValeCred",
        .assunto_layout = "a ValeCred.",
-       .le_cnab444 = false,
-       .data_operacao = false,
-       .ocorrencias_movimento = {6, 15, 17}},
+       .indices = {1},
+       .leitura = sem_data_operacao.ComMovimento("detalhe", kLiquidaNaFactoring)},
       {.exportacao = "ex_importa_retorno_RedFactoring",
-       .le_cnab444 = false,
-       .data_operacao = false,
-       .data_credito = {111, 6},
-       .ocorrencias_movimento = {6, 15, 17}},
+       .indices = {1},
+       .leitura = sem_data_operacao.Com("detalhe", {Col("DATA_CREDITO"), 111, 116, "Data do crédito", Reading::DateDdMmYy})
+                      .ComMovimento("detalhe", kLiquidaNaFactoring)},
       {.exportacao = "ex_importa_retorno_cobranca_factoring_na",
        .assunto_layout = "o Factoring NA.",
-       .le_cnab444 = false,
-       .credito_cabecalho = {296, 6},
-       .nosso_numero = {63, 17},
-       .codigo_empresa = std::nullopt,
-       .outra_despesa = std::nullopt,
-       .data_operacao = false,
-       .credito_zerado_usa_movimento = true,
-       .ocorrencias_movimento = {5, 36, 37, 53},
+       .indices = {1},
+       .leitura = sem_data_operacao
+                      .Com("header", {DoArquivo("DATA_CREDITO"), 296, 301, "Data do crédito", Reading::DateDdMmYy})
+                      .Com("detalhe", {Col("NOSSO_NUMERO"), 63, 79, "Identificação do título (nosso número)"})
+                      .Sem("detalhe", Entrada::CodigoEmpresa)
+                      .Com("detalhe", {Col("VALOR_DESPESA"), 176, 188, "Despesas de cobrança", Reading::Amount, 2})
+                      .ComRegra("detalhe", CreditoZeradoPelaOcorrencia)
+                      .ComMovimento("detalhe", {.ocorrencias = {5, 36, 37, 53}}),
        .motivos = MotivosFactoringNa},
       {.exportacao = "ex_importa_retorno_cobranca_sifra_opiniao",
        .assunto_arquivo = "o Banco Sifra/Opinião",
-       .le_cnab444 = false,
-       .bancos = {.nome = 348, .titulo = 348, .conta = 348, .liquida = 348},
-       .credito_cabecalho = {126, 6},
-       .nosso_numero = {127, 15},
-       .codigo_empresa = Campo{18, 11},
-       .despesa = std::nullopt,
-       .outra_despesa = std::nullopt,
-       .data_operacao = false,
-       .data_credito = {111, 6}},
+       .indices = {1},
+       .bancos = {348, 348, 348, 348},
+       .leitura = sem_data_operacao
+                      .Com("header", {DoArquivo("DATA_CREDITO"), 126, 131, "Data do crédito", Reading::DateDdMmYy})
+                      .Com("detalhe", {Col("NOSSO_NUMERO"), 127, 141, "Identificação do título (nosso número)"})
+                      .Com("detalhe", {Entrada::CodigoEmpresa, 18, 28, "Identificação da empresa"})
+                      .Sem("detalhe", Col("VALOR_DESPESA"))
+                      .Com("detalhe", {Col("DATA_CREDITO"), 111, 116, "Data do crédito", Reading::DateDdMmYy})},
       {.exportacao = "ex_importa_retorno_cobranca_bocombbm",
        .assunto_arquivo = "o Banco Bocom BBM",
        .assunto_layout = "o Bocom BBM.",
        .bancos = {.nome = 107, .titulo = 33, .conta = 33, .liquida = 107},
-       .nosso_numero = {71, 12}},
+       .leitura = RetornoBradesco400().Com(
+           "detalhe", {Col("NOSSO_NUMERO"), 71, 82, "Identificação do título no banco (nosso número)"})},
       {.exportacao = "ex_importa_retorno_cobranca_qi_quata",
        .assunto_arquivo = "o Banco QI SCD",
        .bancos = {.nome = 329, .titulo = 237, .conta = 329, .liquida = 329}},
       {.exportacao = "ex_importa_retorno_cobranca_uy3",
        .assunto_arquivo = "o Banco UY3",
        .assunto_layout = "o UY3.",
-       .bancos = {.nome = 457, .titulo = 457, .conta = 457, .liquida = 457}},
+       .bancos = {457, 457, 457, 457}},
   };
-  return membros;
-}
-
-const MembroBradesco* MembroBradescoPorExportacao(std::string_view exportacao) {
-  for (const MembroBradesco& m : MembrosBradesco())
-    if (exportacao == m.exportacao) return &m;
-  return nullptr;
-}
-
-std::unique_ptr<LeitorRetorno> NovoLeitorBradesco(TF_ArquivoRetornoDetalhe& ctx, const MembroBradesco& membro) {
-  return std::make_unique<LeitorBradesco>(ctx, membro);
-}
-
-void ImportaRetornoBradesco(TF_ArquivoRetornoDetalhe& ctx, const MembroBradesco& membro) {
-  Moldura moldura{membro.bancos.nome, membro.assunto_arquivo, [&](int indice) -> std::unique_ptr<LeitorRetorno> {
-                    if (indice == 0) {
-                      framework::ExibeMensagem(MensagemLayout(membro.assunto_layout), framework::TtipoMensagem::alerta);
-                      return nullptr;
-                    }
-                    if (indice == 1 || (indice == 2 && membro.le_cnab444))
-                      return NovoLeitorBradesco(ctx, membro);
-                    return nullptr;
-                  }};
-  ImportaRetorno(ctx, moldura);
+  std::vector<Importador> importadores;
+  for (const Membro& m : membros)
+    importadores.push_back(
+        {m.exportacao, m.assunto_arquivo, m.assunto_layout, m.bancos, {{m.indices, std::nullopt, m.leitura}}, m.motivos});
+  return importadores;
 }
 
 }  // namespace cobranca::retorno

@@ -1,155 +1,107 @@
 #include "retorno/cnab240.h"
 
-#include <algorithm>
-#include <stdexcept>
 #include <string>
 
 #include "retorno/registro.h"
-#include "retorno/rotinas_retorno.h"
 
 namespace cobranca::retorno {
 
 namespace {
 
-// The last positions each segment is read at.
-constexpr size_t kFimDoSegmentoT = 130;
-constexpr size_t kFimDoSegmentoU = 153;
+using text::Reading;
 
-bool Contem(const std::vector<int>& lista, int ocorrencia) {
-  return std::find(lista.begin(), lista.end(), ocorrencia) != lista.end();
+// Collateralised collection credits on the occurrence date, else on the batch's.
+void CreditoCaucionado(RegistroLido& r) {
+  if (r.caucionada() != 1) return;
+  MemField credito = r.Coluna("DATA_CREDITO");
+  const MemField movimento = r.Coluna("DATA_MOVIMENTO");
+  if (!movimento.IsNull()) {
+    credito.SetDateTime(movimento.AsDateTime());
+    return;
+  }
+  const std::string& lote = r.DoArquivo("DATA_CREDITO");
+  if (lote == "00000000") return;
+  if (std::optional<double> data = DataDDMMAAAA(lote)) credito.SetDateTime(*data);
 }
 
-class LeitorCnab240 : public LeitorRetorno {
- public:
-  LeitorCnab240(TF_ArquivoRetornoDetalhe& ctx, const MembroCnab240& membro, double banco, int indice)
-      : ctx_(ctx), m_(membro), banco_(banco), indice_(indice) {}
+// The records of the file and of a batch that carry no event.
+TipoDeRegistro Outro(const char* nome, const char* tipo) { return {.nome = nome, .codigo = {tipo, ""}}; }
 
-  void LeLinha(const Registro& r) override {
-    const std::string tipo = r.Copy(8, 1);
-    if (tipo == "1") credito_lote_ = r.Copy(200, 8);
-    if (tipo != "3") return;
-    // by the segment's code: another segment read as a U would overwrite the
-    // dates and amounts of the last event
-    const std::string segmento = r.Copy(14, 1);
-    if (segmento == "T") SegmentoT(r);
-    else if (segmento == "U") SegmentoU(r);
-    else throw std::runtime_error("segmento \"" + segmento + "\" desconhecido");
-  }
-
- private:
-  // What a U segment needs of the event its T segment posted.
-  struct UltimoT {
-    size_t registro;  // the row in cdsRetorno
-    double titulo, conta_titulo, conta_credito;
-    int caucionada;
-  };
-
-  std::string NossoNumero(const Registro& r) const {
-    if (!m_.posicoes_por_banco) return r.Copy(38, 20);
-    if (indice_ == 1) return r.Copy(47, 11);
-    return banco_ == 341 ? r.Copy(41, 9) : r.Copy(38, 20);
-  }
-
-  double NumeroConta(const Registro& r) const {
-    return Numero(m_.posicoes_por_banco && banco_ == 341 ? r.Copy(31, 5) : r.Copy(24, 12));
-  }
-
-  void SegmentoT(const Registro& r) {
-    ultimo_.reset();  // U segments after a T that fails belong to no row
-    r.ExigeTamanho(kFimDoSegmentoT);
-    MemDataSet& ds = ctx_.cdsRetorno;
-    auto campo = [&](const char* nome) { return ds.FieldByName(nome); };
-    ds.Append();
-    ++contador_t_;
-    const std::string seu_numero = r.Copy(106, 25);
-    campo("SEU_NUMERO").SetText(seu_numero);
-    const std::string nosso_numero = NossoNumero(r);
-    campo("NOSSO_NUMERO").SetText(nosso_numero);
-    const double titulo = LocalizaTitulo(ctx_, nosso_numero, 0, Numero(r.Copy(116, 15)), banco_);
-    campo("SEQUENCIAL_TITULO_RECEBER").SetFloat(titulo);
-    const ContaEncontrada conta =
-        LocalizaConta(ctx_, {seu_numero, Numero(r.Copy(106, 10)), 0, titulo, NumeroConta(r), banco_});
-    campo("SEQUENCIAL_CONTA_CORRENTE").SetFloat(conta.conta_credito);
-    campo("SEQUENCIAL_CONTA_ORIGINAL").SetFloat(conta.conta_titulo);
-    const double codigo_ocorrencia = Numero(r.Copy(16, 2));
-    campo("CODIGO_OCORRENCIA").SetFloat(codigo_ocorrencia);
-    campo("LINHA").SetFloat(contador_t_);
-    CompletaRetorno(ctx_, titulo, conta.conta_titulo, conta.conta_credito);
-    campo("EXECUTA_RET_INSTRUCAO").SetInteger(1);
-    if ((!m_.movimento_t_banco || *m_.movimento_t_banco == banco_) &&
-        Contem(m_.movimento_t, Inteiro(codigo_ocorrencia)))
-      campo("EXECUTA_MOV_BANCARIO").SetInteger(1);
-    ds.Post();
-    ultimo_ = UltimoT{ds.RecordCount() - 1, titulo, conta.conta_titulo, conta.conta_credito, conta.caucionada};
-  }
-
-  void SegmentoU(const Registro& r) {
-    // Completing another event's row would overwrite it with this event's amounts.
-    if (!ultimo_) throw std::runtime_error("segmento U sem o segmento T do seu evento");
-    r.ExigeTamanho(kFimDoSegmentoU);
-    MemDataSet& ds = ctx_.cdsRetorno;
-    auto campo = [&](const char* nome) { return ds.FieldByName(nome); };
-    ds.MoveTo(ultimo_->registro);
-    ds.Edit();
-    const std::optional<double> movimento = DataDDMMAAAA(r.Copy(138, 8));
-    campo("DATA_MOVIMENTO").Clear();
-    if (movimento) campo("DATA_MOVIMENTO").SetDateTime(*movimento);
-    campo("VALOR_DESPESA").SetFloat(Valor(r.Copy(108, 15)));
-    campo("VALOR_PAGO").SetFloat(Valor(r.Copy(78, 15)));
-    campo("DATA_CREDITO").Clear();
-    if (std::optional<double> credito = DataDDMMAAAA(r.Copy(146, 8))) campo("DATA_CREDITO").SetDateTime(*credito);
-    if (ultimo_->caucionada == 1) {
-      // collateralised collection credits on the occurrence date, else on the batch's
-      if (movimento) campo("DATA_CREDITO").SetDateTime(*movimento);
-      else if (credito_lote_ != "00000000")
-        if (std::optional<double> lote = DataDDMMAAAA(credito_lote_)) campo("DATA_CREDITO").SetDateTime(*lote);
-    }
-    campo("MOTIVO_REJEICAO").SetText("");
-    campo("LINHA").SetFloat(contador_t_);
-    CompletaRetorno(ctx_, ultimo_->titulo, ultimo_->conta_titulo, ultimo_->conta_credito);
-    campo("EXECUTA_RET_INSTRUCAO").SetInteger(1);
-    if (Contem(m_.movimento_u, Inteiro(campo("CODIGO_OCORRENCIA").AsFloat())))
-      campo("EXECUTA_MOV_BANCARIO").SetInteger(1);
-    ds.Post();
-  }
-
-  TF_ArquivoRetornoDetalhe& ctx_;
-  const MembroCnab240& m_;
-  const double banco_;
-  const int indice_;
-  std::string credito_lote_;  // batch header 200-207; a later batch replaces it
-  int64_t contador_t_ = 0;
-  std::optional<UltimoT> ultimo_;
-};
+// Itaú's account number, 31-35, where other banks write 24-35.
+Leitura ContaItau(const Leitura& l) {
+  return l.Com("segmento T", {Entrada::NumeroConta, 31, 35, "Número da conta corrente (Itaú)", Reading::Digits});
+}
 
 }  // namespace
 
-const std::vector<MembroCnab240>& MembrosCnab240() {
-  static const std::vector<MembroCnab240> membros = {
-      {.exportacao = "ex_importa_retorno_cobranca_cnab240"},
+Leitura RetornoCnab240() {
+  return {
+      .largura = 240,
+      .codigos = {{8, 8, "Tipo de registro", "tipo de registro"},
+                  {14, 14, "Código do segmento do registro detalhe", "segmento"}},
+      .tipos =
+          {
+              Outro("header de arquivo", "0"),
+              {.nome = "header de lote",
+               .codigo = {"1", ""},
+               .papel = Papel::Cabecalho,
+               .campos = {{DoArquivo("DATA_CREDITO"), 200, 207, "Data do crédito", Reading::DateDdMmYyyy}}},
+              Outro("registros iniciais do lote", "2"),
+              {.nome = "segmento T",
+               .codigo = {"3", "T"},
+               .papel = Papel::Evento,
+               .campos =
+                   {
+                       {Col("CODIGO_OCORRENCIA"), 16, 17, "Código de movimento retorno", Reading::Digits},
+                       {Entrada::NumeroConta, 24, 35, "Número da conta corrente", Reading::Digits},
+                       {Col("NOSSO_NUMERO"), 38, 57, "Identificação do título no banco (nosso número)"},
+                       {Col("SEU_NUMERO"), 106, 130, "Identificação do título na empresa"},
+                       {Entrada::CodigoEmpresa, 106, 130, "Identificação do título na empresa"},
+                       {Entrada::ChaveConta, 106, 115, "Identificação do título na empresa: chave da conta",
+                        Reading::Digits},
+                       {Entrada::ChaveTitulo, 116, 130, "Identificação do título na empresa: chave do título",
+                        Reading::Digits},
+                   }},
+              {.nome = "segmento U",
+               .codigo = {"3", "U"},
+               .papel = Papel::Complemento,
+               .campos =
+                   {
+                       {Col("VALOR_PAGO"), 78, 92, "Valor pago pelo pagador", Reading::Amount, 2},
+                       {Col("VALOR_DESPESA"), 108, 122, "Valor de outras despesas", Reading::Amount, 2},
+                       {Col("DATA_MOVIMENTO"), 138, 145, "Data da ocorrência", Reading::DateDdMmYyyy},
+                       {Col("DATA_CREDITO"), 146, 153, "Data da efetivação do crédito", Reading::DateDdMmYyyy},
+                   },
+               .fixos = {{"MOTIVO_REJEICAO", db::Value::Text("")}},
+               .movimento = {.ocorrencias = {6, 9, 17, 25}},
+               .regra = CreditoCaucionado},
+              Outro("registros finais do lote", "4"),
+              Outro("trailer de lote", "5"),
+              Outro("trailer de arquivo", "9"),
+          },
+      .linha_conta_eventos = true,
   };
-  return membros;
 }
 
-const MembroCnab240* MembroCnab240PorExportacao(std::string_view exportacao) {
-  for (const MembroCnab240& m : MembrosCnab240())
-    if (exportacao == m.exportacao) return &m;
-  return nullptr;
-}
-
-std::unique_ptr<LeitorRetorno> NovoLeitorCnab240(TF_ArquivoRetornoDetalhe& ctx, const MembroCnab240& membro,
-                                                 double banco, int indice) {
-  return std::make_unique<LeitorCnab240>(ctx, membro, banco, indice);
-}
-
-void ImportaRetornoCnab240(TF_ArquivoRetornoDetalhe& ctx, const MembroCnab240& membro) {
-  const double banco = membro.banco.value_or(ctx.codigo_banco);
-  const std::string assunto = membro.assunto_arquivo ? membro.assunto_arquivo : "o Banco " + TextoNumero(banco);
-  Moldura moldura{banco, assunto, [&](int indice) -> std::unique_ptr<LeitorRetorno> {
-                    if (indice != 0 && indice != 1) return nullptr;
-                    return NovoLeitorCnab240(ctx, membro, banco, indice);
-                  }};
-  ImportaRetorno(ctx, moldura);
+std::vector<Importador> ImportadoresCnab240() {
+  const Leitura febraban = RetornoCnab240();
+  const Leitura indice1 =
+      febraban.Com("segmento T", {Col("NOSSO_NUMERO"), 47, 57, "Identificação do título no banco (nosso número)"});
+  // Itaú settles on the T segment already
+  const Movimento t_itau = {.ocorrencias = {6, 8, 9, 10, 17, 25, 32}};
+  return {
+      {.exportacao = "ex_importa_retorno_cobranca_cnab240",
+       .leituras =
+           {
+               {{0}, std::nullopt, febraban},
+               {{1}, std::nullopt, indice1},
+               {{0},
+                341,
+                ContaItau(febraban.Com("segmento T", {Col("NOSSO_NUMERO"), 41, 49, "Nosso número (Itaú)"}))
+                    .ComMovimento("segmento T", t_itau)},
+               {{1}, 341, ContaItau(indice1).ComMovimento("segmento T", t_itau)},
+           }},
+  };
 }
 
 }  // namespace cobranca::retorno

@@ -7,17 +7,42 @@
 
 namespace cobranca::retorno {
 
+namespace {
+
+const Importador& Exige(std::string_view exportacao) {
+  if (const Importador* i = ImportadorPorExportacao(exportacao)) return *i;
+  throw std::invalid_argument("'" + std::string(exportacao) + "' não é um importador de retorno");
+}
+
+}  // namespace
+
+const std::vector<Importador>& Importadores() {
+  static const std::vector<Importador> importadores = [] {
+    std::vector<Importador> todos = ImportadoresBradesco();
+    for (Importador& i : ImportadoresCnab240()) todos.push_back(std::move(i));
+    return todos;
+  }();
+  return importadores;
+}
+
+const Importador* ImportadorPorExportacao(std::string_view exportacao) {
+  for (const Importador& i : Importadores())
+    if (exportacao == i.exportacao) return &i;
+  return nullptr;
+}
+
 std::vector<std::string> ExportacoesDeImportadores() {
   std::vector<std::string> nomes;
-  for (const MembroBradesco& m : MembrosBradesco()) nomes.emplace_back(m.exportacao);
-  for (const MembroCnab240& m : MembrosCnab240()) nomes.emplace_back(m.exportacao);
+  for (const Importador& i : Importadores()) nomes.push_back(i.exportacao);
   return nomes;
 }
 
 void ImportaPorExportacao(std::string_view exportacao, TF_ArquivoRetornoDetalhe& ctx) {
-  if (const MembroBradesco* m = MembroBradescoPorExportacao(exportacao)) return ImportaRetornoBradesco(ctx, *m);
-  if (const MembroCnab240* m = MembroCnab240PorExportacao(exportacao)) return ImportaRetornoCnab240(ctx, *m);
-  throw std::invalid_argument("'" + std::string(exportacao) + "' não é um importador de retorno");
+  Importa(ctx, Exige(exportacao));
+}
+
+std::vector<text::RecordSpec> DescreveImportador(std::string_view exportacao) {
+  return Descreve(Exige(exportacao));
 }
 
 }  // namespace cobranca::retorno

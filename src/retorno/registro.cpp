@@ -26,18 +26,26 @@ std::optional<double> Data(std::string_view texto, size_t largura_ano, std::stri
 
 }  // namespace
 
-std::string Registro::Copy(size_t posicao, size_t largura) const {
-  if (posicao < 1 || posicao > bytes_.size()) return "";
+std::string_view Registro::Trecho(size_t posicao, size_t largura) const {
+  if (posicao < 1 || posicao > bytes_.size()) return {};
   std::string_view s = bytes_.substr(posicao - 1, largura);
   while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
-  return text::Cp1252ToUtf8(s);
+  return s;
 }
+
+std::string Registro::Copy(size_t posicao, size_t largura) const { return text::Cp1252ToUtf8(Trecho(posicao, largura)); }
 
 void Registro::ExigeTamanho(size_t ultima_posicao) const {
   if (bytes_.size() < ultima_posicao)
     throw std::runtime_error("registro com " + std::to_string(bytes_.size()) + " caracteres, o leiaute lê até a posição " +
                              std::to_string(ultima_posicao));
+}
+
+bool Registro::EmBranco() const {
+  for (char c : bytes_)
+    if (!Blank(c)) return false;
+  return true;
 }
 
 double Numero(std::string_view texto) {

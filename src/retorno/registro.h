@@ -24,10 +24,16 @@ class Registro {
   // The `largura` characters from `posicao` (1-based), without surrounding blanks
   // and control characters.
   std::string Copy(size_t posicao, size_t largura) const;
+  // The same characters as they are on disk, without a copy: for the ASCII codes
+  // that tell records apart.
+  std::string_view Trecho(size_t posicao, size_t largura) const;
 
   // Refuses a record that ends before the last position its layout reads: a
   // truncated record would fill a row with empty fields.
   void ExigeTamanho(size_t ultima_posicao) const;
+
+  // Nothing but blanks and control characters: no record at all.
+  bool EmBranco() const;
 
  private:
   std::string_view bytes_;
