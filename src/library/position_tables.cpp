@@ -1,5 +1,6 @@
 #include "layouts/catalog.h"
 #include "library/inspect.h"
+#include "retorno/importadores.h"
 
 namespace cobranca::library {
 
@@ -22,7 +23,7 @@ const std::vector<PositionTables>& AllPositionTables() {
     std::vector<PositionTables> v;
     for (const LayoutExport& e : LayoutExports()) {
       if (e.kind == ExportKind::Generator) AddLayout(e, v);
-      else v.push_back({e.name, e.kind, {}});
+      else v.push_back({e.name, e.kind, retorno::DescreveImportador(e.name)});
     }
     return v;
   }();
