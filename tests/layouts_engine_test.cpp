@@ -287,6 +287,7 @@ TEST_F(LayoutEngine, DateAndAmountPicturesReadTheValueAndWriteItsForm) {
       {"SELECT 46451.75 V FROM DUAL", Date(DDMMYYYY, Col("V")), 8, "05032027"},
       {"SELECT '05/03/2027' V FROM DUAL", Date(DDMMYY, Col("V")), 6, "050327"},
       {"SELECT NULL V FROM DUAL", Date(DDMMYY, Col("V")), 6, "000000"},
+      {"SELECT '05/03/2027' V FROM DUAL", Date(DDMMYYYY, Col("V")).First(4), 4, "0503"},
       {"SELECT 1234.5 V FROM DUAL", Cents(Col("V")), 13, "0000000123450"},
       {"SELECT '1234,567' V FROM DUAL", Amount(3, Col("V")), 10, "0001234567"},
       {"SELECT 0.005 V FROM DUAL", Cents(Col("V")), 5, "00001"},

@@ -211,6 +211,18 @@ class FormattedNode : public Cell::Node {
  public:
   FormattedNode(Picture p, Source s) : picture_(p), source_(std::move(s)) {}
   void Write(const Row& row, int width, std::string& out) const override {
+    if (picture_.value == Picture::Value::Date && !Modified()) {
+      // a plain date field, several a record: its digits straight into the record
+      char digits[8];
+      const size_t n = DateDigits(row, digits);
+      const size_t w = static_cast<size_t>(std::max(picture_.width > 0 ? picture_.width : width, 0));
+      if (n > w)
+        throw ValueDoesNotFit(std::string(digits, n), "tem mais caracteres do que as " + std::to_string(w) +
+                                                          " posições do campo", source_.column_name());
+      out.append(w - n, '0');
+      out.append(digits, n);
+      return;
+    }
     Piece v{{}, true};
     bool case_after = false;
     if (picture_.kind != Picture::Kind::Blank && picture_.kind != Picture::Kind::Zero) {
@@ -245,9 +257,9 @@ class FormattedNode : public Cell::Node {
   }
   bool Constant(int width, std::string& out) const override {
     const bool fill = picture_.kind == Picture::Kind::Blank || picture_.kind == Picture::Kind::Zero;
-    const bool modified = picture_.trimmed || picture_.take_from > 0 || picture_.take_last || picture_.upper ||
-                          picture_.plain || picture_.value != Picture::Value::AsText;
-    if (!fill && (source_.kind() != Source::Kind::Literal || modified)) return false;
+    if (!fill && (source_.kind() != Source::Kind::Literal || Modified() ||
+                  picture_.value != Picture::Value::AsText))
+      return false;
     const int w = picture_.width > 0 ? picture_.width : width;
     const std::string& text = source_.literal();
     AppendPicture(picture_.kind, static_cast<size_t>(w > 0 ? w : 0), text, IsAscii(text), out);
@@ -276,23 +288,33 @@ class FormattedNode : public Cell::Node {
   }
 
  private:
+  bool Modified() const {
+    return picture_.trimmed || picture_.take_from > 0 || picture_.take_last || picture_.upper || picture_.plain;
+  }
+
+  // The date's digits in its form; 0 when there is no date.
+  size_t DateDigits(const Row& row, char* out) const {
+    CalendarDate date;
+    if (!source_.FetchDate(row, date, row.Scratch(0))) return 0;
+    size_t at = 0;
+    auto digits = [&](int v, int n) {
+      for (int i = n - 1; i >= 0; --i, v /= 10) out[at + static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+      at += static_cast<size_t>(n);
+    };
+    switch (picture_.date_form) {
+      case DateForm::DdMmYy: digits(date.day, 2), digits(date.month, 2), digits(date.year % 100, 2); break;
+      case DateForm::DdMmYyyy: digits(date.day, 2), digits(date.month, 2), digits(date.year, 4); break;
+      case DateForm::YyyyMmDd: digits(date.year, 4), digits(date.month, 2), digits(date.day, 2); break;
+    }
+    return at;
+  }
+
   // The text of a date or an amount, in the row's scratch.
   std::string_view Typed(const Row& row) const {
     std::string& out = row.Scratch(1);
     if (picture_.value == Picture::Value::Date) {
-      CalendarDate date;
-      if (!source_.FetchDate(row, date, row.Scratch(0))) return {};
-      out.clear();
-      auto digits = [&out](int v, int n) {
-        char buf[4];
-        for (int i = n - 1; i >= 0; --i, v /= 10) buf[i] = static_cast<char>('0' + v % 10);
-        out.append(buf, static_cast<size_t>(n));
-      };
-      switch (picture_.date_form) {
-        case DateForm::DdMmYy: digits(date.day, 2), digits(date.month, 2), digits(date.year % 100, 2); break;
-        case DateForm::DdMmYyyy: digits(date.day, 2), digits(date.month, 2), digits(date.year, 4); break;
-        case DateForm::YyyyMmDd: digits(date.year, 4), digits(date.month, 2), digits(date.day, 2); break;
-      }
+      char digits[8];
+      out.assign(digits, DateDigits(row, digits));
       return out;
     }
     const double n = source_.FetchNumber(row, row.Scratch(0));
@@ -522,6 +544,7 @@ bool Source::FetchDate(const Row& row, CalendarDate& date, std::string& scratch)
       FromDayNumber(v.AsFloat(), date);
       return true;
     }
+    if (v.type() == db::DataType::Text && DayMonthYear(v.AsBlob(), date)) return true;
   }
   const std::string_view t = Apara(Fetch(row, scratch));
   if (t.empty()) return false;
