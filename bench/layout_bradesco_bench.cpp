@@ -82,6 +82,7 @@ void Write(benchmark::State& state, const layouts::Layout& layout, int indice, i
   form.AbreRemessa(237, lote);
   form.rgLayout.item_index = indice;
   form.nome_arquivo = OutputPath();
+  layouts::FormSource source(form);
   const long before = PeakKb();
   size_t rows = 0;
   for (auto _ : state) {
@@ -89,7 +90,7 @@ void Write(benchmark::State& state, const layouts::Layout& layout, int indice, i
     state.PauseTiming();
     std::filesystem::remove(form.nome_arquivo);
     state.ResumeTiming();
-    layout.Generate(form);
+    layout.Generate(source);
     rows += form.qryRemessaCNAB400.RecordCount();
   }
   state.counters["records_per_s"] =
@@ -110,11 +111,12 @@ void BradescoBatchFromDatabaseToFile(benchmark::State& state) {
   remessa::TF_ArquivoRemessaDetalhe form(BatchConnection());
   form.rgLayout.item_index = 1;
   form.nome_arquivo = OutputPath();
+  layouts::FormSource source(form);
   size_t rows = 0;
   for (auto _ : state) {
     std::filesystem::remove(form.nome_arquivo);
     form.AbreRemessa(237, 10);
-    layouts::RemessaBradesco().Generate(form);
+    layouts::RemessaBradesco().Generate(source);
     rows += form.qryRemessaCNAB400.RecordCount();
   }
   state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);

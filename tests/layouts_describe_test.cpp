@@ -222,9 +222,10 @@ TEST(LayoutColumns, EveryColumnALayoutReadsIsOneOfItsRowsStatement) {
   db::Connection conn;
   database.OpenSession(conn);
   remessa::TF_ArquivoRemessaDetalhe form(conn);
-  std::vector<std::string> delivered = form.qryRemessaCNAB400.DescribeColumns();
-  ASSERT_FALSE(delivered.empty());
+  layouts::FormSource source(form);
   auto check = [&](const Layout& l) {
+    const std::vector<std::string> delivered = source.Rows(l.RowsStatement()).DescribeColumns();
+    ASSERT_FALSE(delivered.empty()) << l.RowsStatement();
     const std::vector<std::string> read = l.Columns();
     EXPECT_FALSE(read.empty()) << l.name();
     for (const std::string& c : read)

@@ -135,12 +135,12 @@ class LayoutEngine : public testing::LayoutGeneration {
   std::string WriteOpen(std::vector<Field> fields, int indice) {
     int width = fields.empty() ? 0 : fields.back().last;
     Layout l("ex_teste");
-    l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
+    l.Guarded(Guard::AnyIndex()).Reads("Q_ArquivoReal");
     l.Add(Part::Header, {"header", width, std::move(fields)});
     form_.Q_ArquivoReal.Open();
     form_.rgLayout.item_index = indice;
     form_.nome_arquivo = Path();
-    l.Generate(form_);
+    l.Generate(source_);
     std::string bytes = testing::ReadBytes(Path());
     EXPECT_GE(bytes.size(), 2u);
     return bytes.substr(0, bytes.size() - 2);  // without its CR LF
@@ -182,7 +182,7 @@ TEST_F(LayoutEngine, NumericFieldsRefuseWhatTheyCannotHoldNamingTitleAndField) {
     SCOPED_TRACE(c.value);
     std::ofstream(Path()) << "remessa anterior";
     Layout l("ex_teste");
-    l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
+    l.Guarded(Guard::AnyIndex()).Reads("Q_ArquivoReal");
     l.Add(Part::Header, {"header", 1, {{1, 1, "Campo", Lit("0")}}});
     l.Add(Part::Detail, {"detalhe", 14, {{1, 1, "Campo", Lit("1")}, {2, 14, "Campo", c.picture}}});
     form_.Q_ArquivoReal.Close();
@@ -192,7 +192,7 @@ TEST_F(LayoutEngine, NumericFieldsRefuseWhatTheyCannotHoldNamingTitleAndField) {
     form_.Q_ArquivoReal.Open();
     form_.nome_arquivo = Path();
     try {
-      l.Generate(form_);
+      l.Generate(source_);
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       const std::string m = e.what();
@@ -308,7 +308,7 @@ TEST_F(LayoutEngine, DateAndAmountPicturesReadTheValueAndWriteItsForm) {
 // the first row, and as itself otherwise.
 TEST_F(LayoutEngine, ALayoutWithAlternativesWritesAsTheOneItsFirstRowChooses) {
   Layout l("ex_teste");
-  l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
+  l.Guarded(Guard::AnyIndex()).Reads("Q_ArquivoReal");
   l.Add(Part::Detail, {"detalhe", 2, {{1, 1, "Tipo", Lit("R")}, {2, 2, "Valor", Col("V")}}});
   auto membro = std::make_shared<Layout>(l.Member("ex_teste (1)"));
   membro->Replace("detalhe", {{1, 1, "Tipo", Lit("M")}});
@@ -321,7 +321,7 @@ TEST_F(LayoutEngine, ALayoutWithAlternativesWritesAsTheOneItsFirstRowChooses) {
     form_.Q_ArquivoReal.SetSQL(select);
     form_.Q_ArquivoReal.Open();
     form_.nome_arquivo = Path();
-    l.Generate(form_);
+    l.Generate(source_);
     EXPECT_EQ(testing::ReadBytes(Path()), expected) << select;
   }
   EXPECT_EQ(l.Columns(), (std::vector<std::string>{"B", "V"}));
@@ -383,14 +383,14 @@ TEST(LayoutDescribe, ColumnsAreThoseOfSourcesConditionsComputationsAndPreparedVa
 
 TEST_F(LayoutEngine, AMissingColumnStopsWithTheDatasetErrorAndWritesNothing) {
   Layout l("ex_teste");
-  l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
+  l.Guarded(Guard::AnyIndex()).Reads("Q_ArquivoReal");
   l.Add(Part::Header, {"header", 2, {{1, 1, "Campo", Lit("0")}, {2, 2, "Campo", Lit("1")}}});
   l.Add(Part::Detail, {"detalhe", 2, {{1, 1, "Campo", Lit("1")}, {2, 2, "Campo", Col("INEXISTENTE")}}});
   form_.Q_ArquivoReal.SetSQL("SELECT 1 V FROM DUAL");
   form_.Q_ArquivoReal.Open();
   form_.nome_arquivo = Path();
   try {
-    l.Generate(form_);
+    l.Generate(source_);
     FAIL() << "no error";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("INEXISTENTE"), std::string::npos) << e.what();
@@ -402,14 +402,14 @@ TEST_F(LayoutEngine, AMissingColumnStopsWithTheDatasetErrorAndWritesNothing) {
 TEST_F(LayoutEngine, TheFileIsWindows1252WithCrLfAfterEveryRecordAndReplacesAnOldOne) {
   std::ofstream(Path()) << std::string(5000, 'x');
   Layout l("ex_teste");
-  l.Guarded(Guard::AnyIndex()).Reads(&remessa::TF_ArquivoRemessaDetalhe::Q_ArquivoReal);
+  l.Guarded(Guard::AnyIndex()).Reads("Q_ArquivoReal");
   l.Add(Part::Header, {"header", 3, {{1, 3, "Campo", Lit("ÇÃO")}}});
   l.Add(Part::Detail, {"detalhe", 4, {{1, 4, "Campo", S(Col("V"))}}});
   l.Add(Part::Trailer, {"trailer", 1, {{1, 1, "Campo", Lit("9")}}});
   form_.Q_ArquivoReal.SetSQL("SELECT 'é' V FROM DUAL UNION ALL SELECT 'ab' FROM DUAL");
   form_.Q_ArquivoReal.Open();
   form_.nome_arquivo = Path();
-  l.Generate(form_);
+  l.Generate(source_);
   EXPECT_EQ(testing::ReadBytes(Path()), "\xC7\xC3O\r\n\xE9   \r\nab  \r\n9\r\n");
   EXPECT_EQ(form_.registros_gravados, 4);
 }
@@ -524,6 +524,62 @@ TEST(LayoutMembers, ReplacingFieldsCutsFillsAndKeepsTheReferenceUnchanged) {
   bad.Replace("detalhe", {{3, 4, "Campo", Zeros()}});
   EXPECT_EQ(PositionProblems(bad),
             std::vector<std::string>{"ex_ruim, detalhe: positions 3-4 overlap what ends at 3"});
+}
+
+// A layout reaches only what a generation source gives: any source that has
+// rows, an index, a file name and a connection has its file written, and its
+// look-ups run on that connection.
+class OwnSource final : public layouts::GenerationSource {
+ public:
+  OwnSource(db::Connection& conn, std::string file) : conn_(conn), rows_(conn, "SELECT 'A' || :K V FROM DUAL"), file_(std::move(file)) {}
+  db::Query& Rows(std::string_view statement) override {
+    if (statement != "linhas") throw std::logic_error("no statement " + std::string(statement));
+    return rows_;
+  }
+  int LayoutIndex() const override { return index; }
+  const std::string& FileName() const override { return file_; }
+  db::Connection& Connection() override { return conn_; }
+  void ShowError(const std::string& message) override { errors.push_back(message); }
+  void RecordsWritten(long count) override { written = count; }
+
+  db::Connection& conn_;
+  db::Query rows_;
+  std::string file_;
+  int index = 1;
+  long written = -1;
+  std::vector<std::string> errors;
+};
+
+TEST_F(LayoutEngine, AnySourceOfRowsIndexFileAndConnectionHasItsFileWritten) {
+  static const layouts::LookUp kDobro{"dobro", "SELECT :N * 2 D FROM DUAL"};
+  Layout l("ex_fonte");
+  Guard guard;
+  guard.indexes = {1};
+  guard.general_refusal = "Layout não disponível para a fonte";
+  l.Guarded(guard).Reads("linhas").Add(Part::Header, {"header", 4, {
+      {1, 2, "Valor", A(Col("V"))},
+      {3, 4, "Dobro", N(Calc({}, [](const Row& r) {
+         db::Query& q = r.Statement(kDobro);
+         q.Close();
+         q.ParamByName("N").SetText("21");
+         q.Open();
+         return q.FieldByName("D").AsString();
+       }))},
+  }});
+  OwnSource source(conn_, Path());
+  source.rows_.ParamByName("K").SetText("B");
+  source.rows_.Open();
+  l.Generate(source);
+  EXPECT_EQ(testing::ReadBytes(Path()), "AB42\r\n");
+  EXPECT_EQ(source.written, 1);
+  EXPECT_TRUE(source.errors.empty());
+
+  source.index = 2;
+  std::filesystem::remove(Path());
+  l.Generate(source);
+  EXPECT_FALSE(std::filesystem::exists(Path()));
+  EXPECT_EQ(source.written, 0);
+  EXPECT_EQ(source.errors, (std::vector<std::string>{"Layout não disponível para a fonte"}));
 }
 
 }  // namespace

@@ -15,8 +15,11 @@
 #include "db/query.h"
 #include "framework/user_interaction.h"
 #include "layouts/catalog.h"
+#include "layouts/generation_source.h"
 #include "remessa/arquivo_remessa_detalhe.h"
 #include "support/fixtures.h"
+#include "support/golden.h"
+#include "support/temp_folder.h"
 #include "support/test_database.h"
 
 namespace cobranca::testing {
@@ -59,15 +62,7 @@ class LayoutGeneration : public ::testing::Test {
     for (const char* f : fixtures) conn_.ExecuteScript(ReadFixture(f));
   }
 
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("cobranca_layouts_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    ui_->AnswerAllMessages(framework::ModalResult::Ok);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ui_->AnswerAllMessages(framework::ModalResult::Ok); }
 
   void Exec(const std::string& sql) { db::Query(conn_, sql).ExecSQL(); }
 
@@ -86,33 +81,18 @@ class LayoutGeneration : public ::testing::Test {
     return SplitRecords(Generate(export_name, banco, remessa, indice));
   }
 
-  // Compares with a golden file of tests/fixtures; COBRANCA_UPDATE_GOLDEN=1
-  // writes it instead (to be reviewed field by field before it is kept).
-  void ExpectGolden(const std::string& bytes, const std::string& golden) {
-    if (std::getenv("COBRANCA_UPDATE_GOLDEN")) {
-      std::ofstream(FixturePath(golden), std::ios::binary) << bytes;
-      return;
-    }
-    const std::string expected = ReadFixture(golden);
-    if (bytes == expected) return;
-    std::vector<std::string> got = SplitRecords(bytes), want = SplitRecords(expected);
-    ASSERT_EQ(got.size(), want.size()) << golden << ": number of records";
-    for (size_t r = 0; r < got.size(); ++r) {
-      if (got[r] == want[r]) continue;
-      size_t p = 0;
-      while (p < got[r].size() && p < want[r].size() && got[r][p] == want[r][p]) ++p;
-      ADD_FAILURE() << golden << ": record " << r + 1 << " differs from position " << p + 1 << "\n  got:  "
-                    << got[r].substr(p, 40) << "\n  want: " << want[r].substr(p, 40);
-    }
-  }
+  // Compares with a golden file of tests/fixtures (support/golden.h).
+  void ExpectGolden(const std::string& bytes, const std::string& golden) { testing::ExpectGolden(bytes, golden); }
 
   std::string Path() const { return (dir_ / "remessa.rem").string(); }
 
   testing::TestDatabase database_;
   db::Connection conn_;
   remessa::TF_ArquivoRemessaDetalhe form_{conn_};
+  layouts::FormSource source_{form_};
   framework::ScopedScriptedUI ui_;
-  std::filesystem::path dir_;
+  testing::TempFolder temp_{"cobranca_layouts"};
+  const std::filesystem::path dir_ = temp_.path();
 };
 
 }  // namespace cobranca::testing

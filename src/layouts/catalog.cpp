@@ -32,7 +32,8 @@ const Layout* FindLayout(std::string_view export_name) {
 void GeraRemessa(std::string_view export_name, void* contexto) {
   const Layout* layout = FindLayout(export_name);
   if (!layout) throw std::logic_error("no remittance layout named " + std::string(export_name));
-  layout->Generate(remessa::ContextoGeracao(contexto));
+  FormSource source(remessa::ContextoGeracao(contexto));
+  layout->Generate(source);
 }
 
 }  // namespace cobranca::layouts

@@ -22,11 +22,25 @@ const Prepared kEnderecoAvalista("ENDERECO_AVALISTA");
 const Prepared kContaAvalista("CONTA_REGISTRO_AVALISTA");
 
 const Column kCpfCnpjAvalista("CPF_CNPJ_AVALISTA");
+
+// The address of the registered entity whose CPF/CNPJ (digits) is :CNPJ: each
+// column filled to its width, so that a record of an entity without CEP or
+// city keeps its length.
+const LookUp kBuscaEnderecoAvalista{"endereço do sacador/avalista", R"sql(SELECT /*PRG# 7572*/
+  RPAD(NVL(C.ENDERECO, '') || ', ' || NVL(C.NUMERO, '') || ', ' || NVL(C.BAIRRO, ''), 45) endereco,
+  RPAD(NVL(KORAX.SO_NUMERO(C.CEP), ' '), 8) cep,
+  RPAD(NVL(CI.DESCRICAO, ' '), 20) cidade,
+  RPAD(NVL(C.UF, ' '), 2) uf
+FROM KORAX_FIN.CLIENTE C
+  LEFT JOIN KORAX_FIN.CEP CEP ON CEP.CEP = C.CEP
+  LEFT JOIN KORAX_FIN.CIDADE CI ON CI.CODIGO_CIDADE = CEP.CODIGO_CIDADE
+WHERE KORAX.SO_NUMERO(C.CGC) = :CNPJ
+ORDER BY C.CODIGO_CLIENTE)sql"};
 const Column kPorcentagemMulta("PORCENTAGEM_MULTA");
 
 Source EnderecoAvalista() {
   return Calc({kCpfCnpjAvalista.name()}, [](const Row& r) {
-    db::Query& q = r.Contexto().Q_BradescoRegistro7;
+    db::Query& q = r.Statement(kBuscaEnderecoAvalista);
     q.Close();
     q.ParamByName("CNPJ").SetText(r.Text(kCpfCnpjAvalista));
     q.Open();

@@ -37,8 +37,8 @@ Layout& Layout::Guarded(Guard guard) {
   return *this;
 }
 
-Layout& Layout::Reads(db::Query remessa::TF_ArquivoRemessaDetalhe::*rows) {
-  rows_ = rows;
+Layout& Layout::Reads(std::string statement) {
+  rows_ = std::move(statement);
   return *this;
 }
 
@@ -170,28 +170,28 @@ void Layout::WritePart(Part part, Row& row, RecordFile& file) const {
   }
 }
 
-void Layout::Generate(remessa::TF_ArquivoRemessaDetalhe& contexto) const {
-  contexto.registros_gravados = 0;
-  remessa::RecusaArquivoProtegido(contexto.nome_arquivo, contexto.connection());
-  RecordFile file(contexto.nome_arquivo);
-  db::Query& rows = contexto.*rows_;
+void Layout::Generate(GenerationSource& source) const {
+  source.RecordsWritten(0);
+  remessa::RecusaArquivoProtegido(source.FileName(), source.Connection());
+  RecordFile file(source.FileName());
+  db::Query& rows = source.Rows(rows_);
   if (!rows.Active()) throw std::runtime_error(name_ + ": the rows of the remittance are not open");
   rows.First();
-  Row row(contexto, rows);
+  Row row(source, rows);
   row.Load();
-  if (!Chosen(row).WriteFile(contexto, row, file)) return;
+  if (!Chosen(row).WriteFile(source, row, file)) return;
   file.Close();
-  contexto.registros_gravados = file.records();
+  source.RecordsWritten(file.records());
 }
 
 // The file from its guard on, with the rows on their first row; false when
 // the guard refused it.
-bool Layout::WriteFile(remessa::TF_ArquivoRemessaDetalhe& contexto, Row& row, RecordFile& file) const {
+bool Layout::WriteFile(GenerationSource& source, Row& row, RecordFile& file) const {
   db::Query& rows = row.Rows();
   const std::string refusal = guard_.Refusal(row);
   if (!refusal.empty()) {
     // nothing is written: an earlier file of the name stays as it was
-    contexto.ExibeMensagem(refusal, remessa::TtipoMensagem::erro);
+    source.ShowError(refusal);
     return false;
   }
   for (const auto& [value, content] : prepared_) {

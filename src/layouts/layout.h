@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "layouts/record.h"
-#include "remessa/arquivo_remessa_detalhe.h"
+#include "layouts/generation_source.h"
 #include "text/position_table.h"
 
 namespace cobranca::layouts {
@@ -83,8 +83,10 @@ class Layout {
 
   // --- declaring ---
   Layout& Guarded(Guard guard);
-  // The rows the layout reads; the remittance rows unless said otherwise.
-  Layout& Reads(db::Query remessa::TF_ArquivoRemessaDetalhe::*rows);
+  // The rows statement of the generation context the layout reads; the
+  // remittance rows unless said otherwise.
+  Layout& Reads(std::string statement);
+  const std::string& RowsStatement() const { return rows_; }
   // A value worked out on the first row, after the guard and before the
   // header; its content names its own width.
   Layout& Prepares(const Prepared& value, Cell content);
@@ -103,18 +105,18 @@ class Layout {
   Layout& AddAfter(std::string_view record, Record added, Condition when = {});
   Layout& Remove(std::string_view record);
 
-  // Writes the file named in the generation context.
-  void Generate(remessa::TF_ArquivoRemessaDetalhe& contexto) const;
+  // Writes the file the source names.
+  void Generate(GenerationSource& source) const;
 
  private:
   Entry& Find(std::string_view record);
   const Layout& Chosen(const Row& first_row) const;
   void WritePart(Part part, Row& row, RecordFile& file) const;
-  bool WriteFile(remessa::TF_ArquivoRemessaDetalhe& contexto, Row& row, RecordFile& file) const;
+  bool WriteFile(GenerationSource& source, Row& row, RecordFile& file) const;
 
   std::string name_;
   Guard guard_;
-  db::Query remessa::TF_ArquivoRemessaDetalhe::*rows_ = &remessa::TF_ArquivoRemessaDetalhe::qryRemessaCNAB400;
+  std::string rows_{kRemessaRows};
   std::vector<std::pair<Prepared, Cell>> prepared_;
   std::vector<Entry> entries_;
   std::vector<Alternative> alternatives_;

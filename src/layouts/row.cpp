@@ -34,7 +34,14 @@ bool ParseNumber(std::string_view text, double& value) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-Row::Row(remessa::TF_ArquivoRemessaDetalhe& contexto, db::Query& rows) : contexto_(contexto), rows_(rows) {}
+Row::Row(GenerationSource& source, db::Query& rows) : source_(source), rows_(rows) {}
+
+db::Query& Row::Statement(const LookUp& look_up) const {
+  for (auto& [declared, query] : look_ups_)
+    if (declared == &look_up) return *query;
+  look_ups_.emplace_back(&look_up, std::make_unique<db::Query>(source_.Connection(), look_up.sql));
+  return *look_ups_.back().second;
+}
 
 int Row::IndexOf(const Column& column) const {
   const size_t id = static_cast<size_t>(column.id());

@@ -7,13 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/query.h"
 #include "layouts/record.h"
-#include "remessa/arquivo_remessa_detalhe.h"
+#include "layouts/generation_source.h"
 
 namespace cobranca::layouts {
 
@@ -23,7 +25,7 @@ bool ParseNumber(std::string_view text, double& value);
 
 class Row {
  public:
-  Row(remessa::TF_ArquivoRemessaDetalhe& contexto, db::Query& rows);
+  Row(GenerationSource& source, db::Query& rows);
   Row(const Row&) = delete;
   Row& operator=(const Row&) = delete;
 
@@ -43,13 +45,15 @@ class Row {
   // The column's value as the rows hold it.
   const db::Value& Raw(const Column& column) const { return ValueOf(column); }
 
-  int LayoutIndex() const { return contexto_.rgLayout.item_index; }
+  int LayoutIndex() const { return source_.LayoutIndex(); }
   // The number, from 1, of the record being written.
   long RecordNumber() const { return written_ + 1; }
   const std::string& Value(const Prepared& value) const;
 
-  remessa::TF_ArquivoRemessaDetalhe& Contexto() const { return contexto_; }
   db::Query& Rows() const { return rows_; }
+  // The look-up's statement on the source's connection, closed, made once
+  // for the file.
+  db::Query& Statement(const LookUp& look_up) const;
 
   // --- for the layout that writes the file ---
   // Takes the current row after the cursor moved, and asks memory for the
@@ -73,8 +77,9 @@ class Row {
   static const db::Value kNull;
   [[noreturn]] void ThrowNotNumber(const Column& column, std::string_view text) const;
 
-  remessa::TF_ArquivoRemessaDetalhe& contexto_;
+  GenerationSource& source_;
   db::Query& rows_;
+  mutable std::vector<std::pair<const LookUp*, std::unique_ptr<db::Query>>> look_ups_;
   mutable std::vector<int> index_;  // by column id: its place in a row, -1 until found
   mutable std::vector<int> read_;   // places of the columns read so far
   const db::Value* current_ = nullptr;  // the current row's values; null past the last

@@ -7,24 +7,6 @@
 
 namespace cobranca::remessa {
 
-namespace {
-
-// The address of the registered entity whose CPF/CNPJ (digits) is :CNPJ, the
-// guarantor of the Bradesco layouts' type 7 record: each column filled to its
-// width, so that a record of an entity without CEP or city keeps its length.
-const char* const kBradescoRegistro7 = R"sql(SELECT /*PRG# 7572*/
-  RPAD(NVL(C.ENDERECO, '') || ', ' || NVL(C.NUMERO, '') || ', ' || NVL(C.BAIRRO, ''), 45) endereco,
-  RPAD(NVL(KORAX.SO_NUMERO(C.CEP), ' '), 8) cep,
-  RPAD(NVL(CI.DESCRICAO, ' '), 20) cidade,
-  RPAD(NVL(C.UF, ' '), 2) uf
-FROM KORAX_FIN.CLIENTE C
-  LEFT JOIN KORAX_FIN.CEP CEP ON CEP.CEP = C.CEP
-  LEFT JOIN KORAX_FIN.CIDADE CI ON CI.CODIGO_CIDADE = CEP.CODIGO_CIDADE
-WHERE KORAX.SO_NUMERO(C.CGC) = :CNPJ
-ORDER BY C.CODIGO_CLIENTE)sql";
-
-}  // namespace
-
 TF_ArquivoRemessaDetalhe::TF_ArquivoRemessaDetalhe() : TF_ArquivoRemessaDetalhe(session::Session()) {}
 
 TF_ArquivoRemessaDetalhe::TF_ArquivoRemessaDetalhe(db::Connection& conn)
@@ -34,7 +16,6 @@ TF_ArquivoRemessaDetalhe::TF_ArquivoRemessaDetalhe(db::Connection& conn)
       Q_ContaCorrente(conn, sql::kContaCorrente),
       Q_ArquivoItau(conn),
       Q_ArquivoReal(conn),
-      Q_BradescoRegistro7(conn, kBradescoRegistro7),
       conn_(conn) {
   rgLayout.caption = "Layout do Arquivo";
   rgLayout.items = {"CNAB240 Febraban", "CNAB 400", "CNAB 444", "CNAB240 Autbank"};

@@ -42,9 +42,8 @@ class TF_ArquivoRemessaDetalhe {
   db::Query Q_Banco;            // bank and account configuration
   db::Query Q_Parametros;       // the company's parameters
   db::Query Q_ContaCorrente;    // the account's layout index
-  db::Query Q_ArquivoItau;      // filled by the layouts that need them
+  db::Query Q_ArquivoItau;      // the rows of the layouts that read their own
   db::Query Q_ArquivoReal;
-  db::Query Q_BradescoRegistro7;
 
   framework::TRadioGroup rgLayout;  // "Layout do Arquivo"
 
