@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/inspect.h"
+#include "support/fixtures.h"
 
 namespace cobranca {
 namespace {
@@ -144,6 +145,61 @@ TEST(FileInspection, DifferencesNameTheRecordTheFieldAndItsValues) {
   const std::vector<std::string> shorter = library::FieldDifferences(was.substr(0, 44), was, tables);
   ASSERT_FALSE(shorter.empty());
   EXPECT_EQ(shorter[0], "2 registros, eram 4");
+}
+
+// Every file the tests keep reads back by its own layout's tables without a
+// flag, and the inspector names that layout among those that could have
+// written it (the funds' members often write the very bytes of their reference).
+TEST(FileInspection, EveryGoldenAndReturnFixtureReadsCleanlyByItsLayout) {
+  const struct {
+    const char* file;
+    const char* layout;
+  } cases[] = {
+      {"bradesco_400.rem", "ex_gera_remessa_cobranca_bradesco"},
+      {"bradesco_444.rem", "ex_gera_remessa_cobranca_bradesco"},
+      {"cnab240_banco_do_brasil.rem", "ex_gera_remessa_cobranca_cnab240 (1 Banco do Brasil)"},
+      {"cnab240_itau.rem", "ex_gera_remessa_cobranca_cnab240 (341 Itaú)"},
+      {"cnab240_santander.rem", "ex_gera_remessa_cobranca_cnab240"},
+      {"cnab240_sicoob.rem", "ex_gera_remessa_cobranca_cnab240 (756 Sicoob)"},
+      {"fundos_athena.rem", "ex_gera_remessa_cobranca_athena"},
+      {"fundos_bocombbm.rem", "ex_gera_remessa_cobranca_bocombbm"},
+      {"fundos_bradesco_factoring.rem", "ex_gera_remessa_cobranca_bradesco_factoring"},
+      {"fundos_bradesco_sacador.rem", "ex_gera_remessa_cobranca_bradesco_sacador"},
+      {"fundos_bradesco_sacador_registro7.rem", "ex_gera_remessa_cobranca_bradesco_sacador_registro7"},
+      {"fundos_qi_quata.rem", "ex_gera_remessa_cobranca_qi_quata"},
+      {"fundos_sifra_bradesco.rem", "ex_gera_remessa_cobranca_sifra_bradesco"},
+      {"fundos_sifra_opiniao.rem", "ex_gera_remessa_cobranca_sifra_opiniao"},
+      {"fundos_sulinvest.rem", "ex_gera_remessa_cobranca_sulinvest"},
+      {"fundos_uy3.rem", "ex_gera_remessa_cobranca_uy3"},
+      {"fundos_vale_cred.rem", "ex_gera_remessa_cobranca_vale_cred"},
+      {"retorno_bradesco.ret", "ex_importa_retorno_cobranca_bradesco"},
+      {"retorno_cnab240_itau.ret", "ex_importa_retorno_cobranca_cnab240"},
+      {"retorno_demo_bradesco.ret", "ex_importa_retorno_cobranca_bradesco"},
+      {"retorno_demo_cnab240.ret", "ex_importa_retorno_cobranca_cnab240"},
+  };
+  const std::vector<PositionTables>& all = library::AllPositionTables();
+  for (const auto& c : cases) {
+    const std::string bytes = testing::ReadFixture(c.file);
+    const FileInspection recognised(bytes, all);
+    EXPECT_TRUE(recognised.problems().empty()) << c.file;
+    bool named = false;
+    for (const PositionTables* t : recognised.fitting()) named = named || t->export_name == c.layout;
+    EXPECT_TRUE(named) << c.file << " is not recognised as " << c.layout;
+
+    const PositionTables* own = nullptr;
+    for (const PositionTables& t : all)
+      if (t.export_name == c.layout) own = &t;
+    ASSERT_NE(own, nullptr) << c.layout;
+    const FileInspection read(bytes, all, own);
+    for (size_t i = 0; i < read.size(); ++i) {
+      const library::InspectedRecord r = read.Read(i);
+      EXPECT_NE(r.kind, nullptr) << c.file << ": record " << r.number;
+      EXPECT_FALSE(r.Flagged()) << c.file << ": record " << r.number
+                                << (r.problems.empty() ? "" : ": " + r.problems.front());
+      for (const library::InspectedField& f : r.fields)
+        EXPECT_EQ(f.value.problem, "") << c.file << ": record " << r.number << ", " << f.spec->label;
+    }
+  }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "db/connection.h"
 #include "db/host_database.h"
 #include "session/settings.h"
+#include "support/fixtures.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
 
@@ -181,12 +183,70 @@ TEST_F(ToolTest, ALinkPlacedAtTheSettingsFileIsRefused) {
 }
 
 TEST_F(ToolTest, EveryVerbHasHelp) {
-  for (const char* verb : {"", "db", "db init", "db demo", "run", "layouts", "sql"}) {
+  for (const char* verb : {"", "db", "db init", "db demo", "run", "layouts", "sql", "inspect"}) {
     RunResult r = RunTool(std::string(verb) + " --help");
     EXPECT_EQ(r.status, 0) << verb;
     EXPECT_NE(r.out.find("--help"), std::string::npos) << verb;
   }
   EXPECT_EQ(RunTool("layouts").status, 0);
+}
+
+TEST_F(ToolTest, InspectPrintsEveryFieldWithItsLabelAndTypedValue) {
+  const std::string golden = testing::FixturePath("bradesco_400.rem");
+  RunResult table = RunTool("inspect " + golden, false);
+  EXPECT_EQ(table.status, 0) << table.out;
+  for (const char* expected : {"lido por: ex_gera_remessa_cobranca_bradesco", "registro 2: detalhe (400 caracteres)",
+                               "127-139  | Valor do título", "0000000123450", "1.234,50", "31/12/2026"})
+    EXPECT_NE(table.out.find(expected), std::string::npos) << expected;
+
+  RunResult json = RunTool("inspect --layout ex_gera_remessa_cobranca_bradesco --format json --record 2 " + golden, false);
+  ASSERT_EQ(json.status, 0) << json.out;
+  const nlohmann::json j = nlohmann::json::parse(json.out);
+  EXPECT_EQ(j["layout"], "ex_gera_remessa_cobranca_bradesco");
+  ASSERT_EQ(j["lidos"].size(), 1u);
+  const nlohmann::json& record = j["lidos"][0];
+  EXPECT_EQ(record["numero"], 2);
+  EXPECT_EQ(record["tipo"], "detalhe");
+  bool amount = false;
+  for (const nlohmann::json& f : record["campos"])
+    if (f["rotulo"] == "Valor do título") {
+      amount = true;
+      EXPECT_EQ(f["inicio"], 127);
+      EXPECT_EQ(f["fim"], 139);
+      EXPECT_EQ(f["valor"], "1.234,50");
+    }
+  EXPECT_TRUE(amount);
+}
+
+TEST_F(ToolTest, InspectFlagsWhatBreaksTheLayoutAndNeverCrashes) {
+  std::string bytes = testing::ReadFixture("bradesco_400.rem");
+  bytes.replace(402 + 126, 3, "1X3");                  // letters in the title's amount
+  bytes.replace(bytes.find("\r\n", 402 * 2), 2, " \n");  // the third record: LF alone
+  const struct {
+    std::string bytes;
+    int status;
+    const char* flag;
+  } cases[] = {
+      {bytes, 2, "valor não numérico"},
+      {bytes, 2, "quebra de linha sem CR (só LF)"},
+      {"", 2, "arquivo vazio"},
+      {std::string("\x00\xff\x1b[2J\r\n\r\n", 9), 2, "nenhum layout conhecido lê este arquivo"},
+      {std::string(100000, '9'), 2, "nenhum layout conhecido"},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = dir_ / "arquivo.rem";
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    RunResult r = RunTool("inspect " + file.string(), false);
+    EXPECT_EQ(r.status, c.status) << c.flag;
+    EXPECT_NE(r.out.find(c.flag), std::string::npos) << r.out.substr(0, 2000);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "file bytes cannot steer the terminal";
+  }
+  RunResult missing = RunTool("inspect " + (dir_ / "nao_existe.rem").string());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("cobranca: cannot open"), std::string::npos) << missing.out;
+  RunResult unknown = RunTool("inspect --importer ex_gera_remessa_cobranca_bradesco " + testing::FixturePath("bradesco_400.rem"));
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.out.find("is not an importer"), std::string::npos) << unknown.out;
 }
 
 }  // namespace
