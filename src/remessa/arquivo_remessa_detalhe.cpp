@@ -9,7 +9,7 @@ namespace cobranca::remessa {
 
 namespace {
 
-// The address of the registered entity whose CPF/CNPJ (digits) is :CNPJ, the
+// The address of the registered entity whose CPF/CNPJ (normalised) is :CNPJ, the
 // guarantor of the Bradesco layouts' type 7 record: each column filled to its
 // width, so that a record of an entity without CEP or city keeps its length.
 const char* const kBradescoRegistro7 = R"sql(SELECT /*PRG# 7572*/
@@ -20,7 +20,7 @@ const char* const kBradescoRegistro7 = R"sql(SELECT /*PRG# 7572*/
 FROM KORAX_FIN.CLIENTE C
   LEFT JOIN KORAX_FIN.CEP CEP ON CEP.CEP = C.CEP
   LEFT JOIN KORAX_FIN.CIDADE CI ON CI.CODIGO_CIDADE = CEP.CODIGO_CIDADE
-WHERE KORAX.SO_NUMERO(C.CGC) = :CNPJ
+WHERE KORAX.SO_INSCRICAO(C.CGC) = :CNPJ
 ORDER BY C.CODIGO_CLIENTE)sql";
 
 }  // namespace
