@@ -66,6 +66,7 @@ TEST_F(DialectTest, ExpressionsGiveOracleResults) {
       {"SELECT INSTR('a-b-c', '-', 1, 2) FROM DUAL", "4"},
       {"SELECT UPPER('ação') FROM DUAL", "AÇÃO"},
       {"SELECT KORAX.SO_NUMERO('12.345-6/7') FROM DUAL", "1234567"},
+      {"SELECT KORAX.SO_INSCRICAO('12.abc.345/01de-35') FROM DUAL", "12ABC34501DE35"},
       {"SELECT korax.pkg_korax.get_empresa FROM dual", "1"},
       {"SELECT COUNT(1) OVER () FROM KORAX_FIN.TESTE", "3"},
       {"SELECT ID FROM KORAX_FIN.TESTE MINUS SELECT ID FROM KORAX_FIN.TESTE WHERE ID < 3", "3"},

@@ -40,6 +40,14 @@ TEST(FrameworkKxDBEdit, CheckDigitsOfCpfAndCnpj) {
       {"11222333000181", false, true},
       {"1.222.333/0001-81", false, false},  // 13 digits
       {"11.222.333/0001-8a", false, false},
+      {"12.ABC.345/01DE-35", false, true},  // alphanumeric CNPJ, either case
+      {"12.abc.345/01de-35", false, true},
+      {"12ABC34501DE35", false, true},
+      {"12.ABC.345/01DE-36", false, false},  // a wrong check digit
+      {"12.ABC.345/01DE-3F", false, false},  // check digits stay digits
+      {"12.ABC.345/01DÉ-35", false, false},
+      {"ABC", false, false},
+      {"CPF", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

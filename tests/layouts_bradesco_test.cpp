@@ -180,6 +180,16 @@ TEST_F(LayoutBradesco, TheGuarantorIsWrittenOnlyWhenTheAccountPrintsIt) {
   EXPECT_EQ(At(Detail(100), 335, 394), std::string(60, ' '));
 }
 
+// A payer's inscription goes right-aligned and zero-filled, an alphanumeric
+// CNPJ with its letters, as typed in either case.
+TEST_F(LayoutBradesco, ThePayersInscriptionKeepsTheLettersOfAnAlphanumericCnpj) {
+  Exec("UPDATE KORAX_FIN.CLIENTE SET CGC = '12.abc.345/01de-35' WHERE CODIGO_CLIENTE = 1");
+  std::vector<std::string> r = Records();
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(At(r[1], 219, 234), "02" "12ABC34501DE35");
+  EXPECT_EQ(At(r[2], 219, 234), "01" "00012345678909");  // a CPF, stored with its label
+}
+
 // Title 100 has an entry and a rebate of 25,00 in the batch; its discount is 61,73.
 TEST_F(LayoutBradesco, ADiscountedPortfolioSendsTheAbatementWithTheDiscount) {
   conn_.ExecuteScript(testing::ReadFixture("layouts_bradesco_abatimento.sql"));

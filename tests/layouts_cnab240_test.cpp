@@ -141,6 +141,21 @@ TEST_F(LayoutCnab240, WithoutGuarantorSegmentQHasFiftySixBlanks) {
   EXPECT_EQ(At(r[6], 154, 209), std::string(56, ' '));
 }
 
+// The company's, the payer's and the guarantor's inscriptions keep the letters
+// of an alphanumeric CNPJ at their positions, zero-filled on the left.
+TEST_F(LayoutCnab240, InscriptionsKeepTheLettersOfAnAlphanumericCnpj) {
+  Exec("UPDATE KORAX_FIS.EMPRESA SET CGC = '98.XYZ.765/0001-57'");
+  Exec("UPDATE KORAX_FIN.CLIENTE SET TIPO_PESSOA = 'J', CGC = '12.abc.345/01de-35' WHERE CODIGO_CLIENTE = 2");
+  Exec("UPDATE KORAX_FIN.CONTA_CORRENTE SET TIPO_PESSOA_AVALISTA = 'J', CPF_CNPJ_AVALISTA = 'AB.1CD.2EF/0001-70' "
+       "WHERE SEQUENCIAL_CONTA_CORRENTE = 23");
+  std::vector<std::string> r = Records(kLotes[3]);
+  EXPECT_EQ(At(r[0], 19, 32), "98XYZ765000157");
+  EXPECT_EQ(At(r[1], 19, 33), "098XYZ765000157");
+  EXPECT_EQ(At(r[3], 14, 14), "Q");
+  EXPECT_EQ(At(r[3], 18, 33), "2" "012ABC34501DE35");
+  EXPECT_EQ(At(r[3], 154, 169), "2" "0AB1CD2EF000170");
+}
+
 TEST_F(LayoutCnab240, BancoDoBrasilsLotTrailerCarriesNoTotals) {
   std::vector<std::string> r = Records(kLotes[0]);
   EXPECT_EQ(At(r[8], 24, 240), std::string(217, ' '));

@@ -238,5 +238,25 @@ TEST(LayoutColumns, EveryColumnALayoutReadsIsOneOfItsRowsStatement) {
   }
 }
 
+// A payer's, guarantor's or company's inscription reads as a CPF or CNPJ, so
+// the inspector checks it; the Bradesco detail and the CNAB 240 headers and
+// segment Q have one each.
+TEST(LayoutDescription, InscriptionNumbersReadAsInscriptions) {
+  int found = 0;
+  auto check = [&](const Layout& l) {
+    for (const RecordSpec& r : l.Describe())
+      for (const FieldSpec& f : r.fields)
+        if (f.label.rfind("Número de inscrição", 0) == 0) {
+          ++found;
+          EXPECT_EQ(f.reading, text::Reading::Inscription) << l.name() << ", " << r.name << ": " << f.label;
+        }
+  };
+  for (const Layout* l : layouts::Layouts()) {
+    check(*l);
+    for (const Layout::Alternative& a : l->Alternatives()) check(*a.layout);
+  }
+  EXPECT_GE(found, 5);
+}
+
 }  // namespace
 }  // namespace cobranca

@@ -177,6 +177,8 @@ TEST_F(LayoutEngine, NumericFieldsRefuseWhatTheyCannotHoldNamingTitleAndField) {
       {"-15005", Z(Col("V")), "é negativo, e o campo não tem sinal"},
       {"100000000000000", Z(Col("V")), "tem mais caracteres do que as 13 posições do campo"},
       {"  ###", N(Col("V")).Trimmed(), "tem mais dígitos do que o campo comporta"},
+      // a cut inscription would name another company
+      {"12.ABC.345/01DE-35X", Inscricao(Col("V")), "tem mais caracteres do que as 13 posições do campo"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -206,6 +208,18 @@ TEST_F(LayoutEngine, NumericFieldsRefuseWhatTheyCannotHoldNamingTitleAndField) {
   EXPECT_EQ(WriteValue("12345-678", {{1, 9, "Campo", N(Col("V"))}}), "12345-678");
   EXPECT_EQ(WriteValue("-", {{1, 3, "Campo", Z(Col("V"))}}), "00-");
   EXPECT_EQ(WriteValue("ABCDEFG", {{1, 5, "Campo", N(Col("V"))}}), "ABCDE");
+}
+
+// An inscription as typed or stored goes out normalised, zero-filled on the left.
+TEST_F(LayoutEngine, InscriptionsAreNormalisedAndZeroFilled) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12.abc.345/01de-35", "012ABC34501DE35"},
+      {"11.222.333/0001-81", "011222333000181"},
+      {"123.456.789-09", "000012345678909"},
+      {"", "000000000000000"},
+  };
+  for (const auto& [value, written] : cases)
+    EXPECT_EQ(WriteValue(value, {{1, 15, "Campo", Inscricao(Col("V"))}}), written) << value;
 }
 
 TEST_F(LayoutEngine, ModifiersTakeUpperCaseAndPlainLettersBeforeThePicture) {

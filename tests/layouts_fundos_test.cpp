@@ -169,6 +169,17 @@ TEST_F(LayoutFundos, AGuarantorNotRegisteredAsAnEntityWritesNoType7Record) {
   }
 }
 
+// An alphanumeric guarantor is found as registered, whatever its punctuation
+// or case, and written with its letters.
+TEST_F(LayoutFundos, AnAlphanumericGuarantorIsFoundAndWrittenWithItsLetters) {
+  GuarantorIs("ab.1cd.2ef/0001-70");
+  Exec("UPDATE KORAX_FIN.CLIENTE SET CGC = 'AB1CD2EF000170' WHERE CODIGO_CLIENTE = 3");
+  std::vector<std::string> r = Records("bradesco_sacador_registro7");
+  ASSERT_EQ(r.size(), 8u);
+  EXPECT_EQ(At(r[1], 335, 351), "0AB1CD2EF000170  ");
+  EXPECT_EQ(At(r[2], 1, 11), "7RUA C, 30,");
+}
+
 // The type 7 record of title 100: the guarantor is customer 3, whose postal code has no
 // city and who has no district, and the bank prints the boleto, so the our number is
 // the stored number as it stands.

@@ -577,6 +577,16 @@ TEST_F(PlugBoletoCliente, SettingsLeftEmptyTakeTheirDefaults) {
   EXPECT_EQ(LeConfiguracaoPlugBoleto().url, "http://127.0.0.1:1");
 }
 
+// An alphanumeric CNPJ travels with its letters, as the service reads it.
+TEST_F(PlugBoletoCliente, TheCnpjHeadersCarryTheNormalisedInscription) {
+  auto& s = session::Global_Library->settings;
+  s.Set(kSettingCnpjSh, "11.222.333/0001-81");
+  s.Set(kSettingCnpjCedente, "12.abc.345/01de-35");
+  ConfiguracaoPlugBoleto c = LeConfiguracaoPlugBoleto();
+  EXPECT_EQ(c.cnpj_sh, "11222333000181");
+  EXPECT_EQ(c.cnpj_cedente, "12ABC34501DE35");
+}
+
 TEST_F(PlugBoletoCliente, PlainHttpIsTakenOnlyForThisMachine) {
   const std::pair<const char*, bool> casos[] = {
       {"https://plugboleto.example.com", true},

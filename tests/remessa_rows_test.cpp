@@ -172,6 +172,25 @@ TEST_F(RemessaRows, ValuesAreFormattedAsTheFilesWantThem) {
   EXPECT_TRUE(form_.qryRemessaCNAB400.FieldByName("DESC_BANCO_CORRESPONDENTE").IsNull());
 }
 
+// Every inscription of the rows keeps an alphanumeric CNPJ's letters, upper-cased;
+// the CPF label of a stored payer is dropped, as it always was.
+TEST_F(RemessaRows, InscriptionsKeepTheLettersOfAnAlphanumericCnpj) {
+  Exec("UPDATE KORAX_FIS.EMPRESA SET CGC = '98.xyz.765/0001-57'");
+  Exec("UPDATE KORAX_FIN.AGENCIA SET CNPJ = '12.CPF.345/0001-28'");
+  Exec("UPDATE KORAX_FIN.CLIENTE SET CGC = '12.abc.345/01de-35' WHERE CODIGO_CLIENTE = 1");
+  Exec("UPDATE KORAX_FIN.CONTA_CORRENTE SET IMPRIME_SACADOR_AVALISTA = 1, CPF_CNPJ_AVALISTA = 'ab.1cd.2ef/0001-70'");
+  Rows();
+  RowOfTitle(100);
+  const std::pair<const char*, const char*> cases[] = {
+      {"INSCRICAO_EMPRESA", "98XYZ765000157"},         {"INSCRICAO_AGENCIA", "12CPF345000128"},
+      {"INSCRICAO_EMPRESA_SACADOR", "AB1CD2EF000170"}, {"CPF_CNPJ_AVALISTA", "AB1CD2EF000170"},
+      {"CPF_CNPJ_CLIENTE", "12ABC34501DE35"},
+  };
+  for (const auto& [column, expected] : cases) EXPECT_EQ(Col(column), expected) << column;
+  RowOfTitle(101);
+  EXPECT_EQ(Col("CPF_CNPJ_CLIENTE"), "12345678909");  // stored as "CPF 123.456.789-09"
+}
+
 TEST_F(RemessaRows, BankDescriptionsAreTheCodeFollowedByTheName) {
   Exec("INSERT INTO KORAX_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (33, 'SANTANDER')");
   Exec("UPDATE KORAX_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 33 WHERE SEQUENCIAL_TITULO_RECEBER = 101");

@@ -20,7 +20,8 @@ class Tquelvani {
 
   // Blanks, "-" and "." may separate the 11 digits; no digits at all passes.
   static bool ValidaCPF(const std::string& S);
-  // As ValidaCPF, with "/" allowed too and 14 digits.
+  // As ValidaCPF, with "/" allowed too and 14 characters: an alphanumeric
+  // CNPJ's letters in either case (text/inscricao.h), digits for the rest.
   static bool ValidaCNPJ(const std::string& S);
 };
 

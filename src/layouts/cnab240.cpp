@@ -49,7 +49,7 @@ Record HeaderArquivo() {
   return Cnab240Record("header_arquivo", "0000", "0", {
       {9, 17, "Uso exclusivo FEBRABAN/CNAB", Blank()},
       {18, 18, "Tipo de inscrição da empresa", Z(Col("TIPO_INSCRICAO_EMPRESA")).From(2, 2)},
-      {19, 32, "Número de inscrição da empresa", Z(Col("INSCRICAO_EMPRESA"))},
+      {19, 32, "Número de inscrição da empresa", Inscricao(Col("INSCRICAO_EMPRESA"))},
       {33, 52, "Código do convênio no banco", S(Col("IDENTIFICACAO_EMPRESA_COBRANCA"))},
       {53, 72, "Agência e conta corrente", AgenciaContaFebraban("0")},
       {73, 102, "Nome da empresa", S(Col("NOME_EMPRESA")).First(30).U().R()},
@@ -74,7 +74,7 @@ Record HeaderLote() {
       {14, 16, "Número da versão do layout do lote", Z(Col("VERSAO_LEIAUTE_LOTE"))},
       {17, 17, "Uso exclusivo FEBRABAN/CNAB", Lit(" ")},
       {18, 18, "Tipo de inscrição da empresa", Z(Col("TIPO_INSCRICAO_EMPRESA")).From(2, 1)},
-      {19, 33, "Número de inscrição da empresa", Z(Col("INSCRICAO_EMPRESA"))},
+      {19, 33, "Número de inscrição da empresa", Inscricao(Col("INSCRICAO_EMPRESA"))},
       {34, 53, "Código do convênio no banco", S(Col("IDENTIFICACAO_EMPRESA_COBRANCA"))},
       {54, 73, "Agência e conta corrente", AgenciaContaFebraban(" ")},
       {74, 103, "Nome da empresa", S(Col("NOME_EMPRESA")).First(30).U().R()},
@@ -139,7 +139,7 @@ Record SegmentoP() {
 Record SegmentoQ() {
   return Cnab240Segment("segmento_q", "Q", {
       {18, 18, "Tipo de inscrição do pagador", Z(Col("TIPO_INSCRICAO_CLIENTE")).From(2, 1)},
-      {19, 33, "Número de inscrição do pagador", Z(Col("CPF_CNPJ_CLIENTE"))},
+      {19, 33, "Número de inscrição do pagador", Inscricao(Col("CPF_CNPJ_CLIENTE"))},
       {34, 73, "Nome do pagador", S(Col("RAZAO_SOCIAL_CLIENTE")).First(40).U().R()},
       {74, 113, "Endereço do pagador", S(Col("ENDERECO_CLIENTE")).First(40).U().R()},
       {114, 128, "Bairro do pagador", S(Col("BAIRRO_CLIENTE")).First(15).U().R()},
@@ -148,7 +148,8 @@ Record SegmentoQ() {
       {152, 153, "UF do pagador", S(Col("UF_CLIENTE")).First(2).U().R()},
       {154, 154, "Tipo de inscrição do sacador/avalista",
        When(Avalista(), Z(Col("TIPO_INSCRICAO_SAC_AVAL_240")).From(2, 1), Blank())},
-      {155, 169, "Número de inscrição do sacador/avalista", When(Avalista(), Z(Col("CPF_CNPJ_AVALISTA")), Blank())},
+      {155, 169, "Número de inscrição do sacador/avalista",
+       When(Avalista(), Inscricao(Col("CPF_CNPJ_AVALISTA")), Blank())},
       {170, 209, "Nome do sacador/avalista", When(Avalista(), A(Col("SACADOR_AVALISTA")).U().R(), Blank())},
       {210, 212, "Código do banco correspondente na compensação", Z(Col("BANCO_CORRESPONDENTE"))},
       {213, 232, "Nosso número no banco correspondente", Z(Col("NOSSO_NUMERO_BCOCORRESPONDENTE")).First(20).U()},

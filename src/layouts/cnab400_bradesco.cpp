@@ -74,7 +74,7 @@ Record Detalhe() {
       {193, 205, "Valor do IOF", Zeros()},
       {206, 218, "Valor do abatimento", When(DescontoComAbatimento(), Zeros(), N(Col("VALOR_ABATIMENTO")).InCents())},
       {219, 220, "Tipo de inscrição do pagador", N(Col("TIPO_INSCRICAO_CLIENTE"))},
-      {221, 234, "Número de inscrição do pagador", N(Col("CPF_CNPJ_CLIENTE"))},
+      {221, 234, "Número de inscrição do pagador", Inscricao(Col("CPF_CNPJ_CLIENTE"))},
       {235, 274, "Nome do pagador", A(Col("RAZAO_SOCIAL_CLIENTE")).U().R()},
       {275, 299, "Endereço do pagador", A(Col("ENDERECO_CLIENTE")).U().R()},
       {300, 312, "Cidade do pagador", A(Col("CIDADE_CLIENTE")).U().R()},

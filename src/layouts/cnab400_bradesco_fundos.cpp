@@ -158,7 +158,7 @@ Layout SifraOpiniao() {
 
 Field SacadorAvalistaPreenchido() {
   return {335, 394, "Inscrição e nome do sacador/avalista",
-          Seq({N(15, Col("CPF_CNPJ_AVALISTA")), Blank(2), A(43, Col("SACADOR_AVALISTA_PREENCHIDO")).U().R()})};
+          Seq({Inscricao(15, Col("CPF_CNPJ_AVALISTA")), Blank(2), A(43, Col("SACADOR_AVALISTA_PREENCHIDO")).U().R()})};
 }
 
 Field NumeroProprio() { return {395, 400, "Número sequencial do registro", N(Sequence())}; }

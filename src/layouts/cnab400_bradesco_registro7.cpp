@@ -23,7 +23,7 @@ const Prepared kContaAvalista("CONTA_REGISTRO_AVALISTA");
 
 const Column kCpfCnpjAvalista("CPF_CNPJ_AVALISTA");
 
-// The address of the registered entity whose CPF/CNPJ (digits) is :CNPJ: each
+// The address of the registered entity whose CPF/CNPJ (normalised) is :CNPJ: each
 // column filled to its width, so that a record of an entity without CEP or
 // city keeps its length.
 const LookUp kBuscaEnderecoAvalista{"endereço do sacador/avalista", R"sql(SELECT /*PRG# 7572*/
@@ -34,7 +34,7 @@ const LookUp kBuscaEnderecoAvalista{"endereço do sacador/avalista", R"sql(SELEC
 FROM KORAX_FIN.CLIENTE C
   LEFT JOIN KORAX_FIN.CEP CEP ON CEP.CEP = C.CEP
   LEFT JOIN KORAX_FIN.CIDADE CI ON CI.CODIGO_CIDADE = CEP.CODIGO_CIDADE
-WHERE KORAX.SO_NUMERO(C.CGC) = :CNPJ
+WHERE KORAX.SO_INSCRICAO(C.CGC) = :CNPJ
 ORDER BY C.CODIGO_CLIENTE)sql"};
 const Column kPorcentagemMulta("PORCENTAGEM_MULTA");
 

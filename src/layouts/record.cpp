@@ -11,6 +11,7 @@
 #include "text/datetime.h"
 #include "text/decimal.h"
 #include "text/encoding.h"
+#include "text/inscricao.h"
 
 namespace cobranca::layouts {
 
@@ -275,6 +276,7 @@ class FormattedNode : public Cell::Node {
     }
     if (picture_.value == Picture::Value::Date) return {DateReading(picture_.date_form)};
     if (picture_.value == Picture::Value::Amount) return {R::Amount, picture_.decimals};
+    if (picture_.value == Picture::Value::Inscription) return {R::Inscription};
     switch (picture_.kind) {
       case Picture::Kind::N:
       case Picture::Kind::Z: return {R::Digits};
@@ -309,9 +311,13 @@ class FormattedNode : public Cell::Node {
     return at;
   }
 
-  // The text of a date or an amount, in the row's scratch.
+  // The text of a date, an amount or an inscription, in the row's scratch.
   std::string_view Typed(const Row& row) const {
     std::string& out = row.Scratch(1);
+    if (picture_.value == Picture::Value::Inscription) {
+      out = text::NormalizaInscricao(source_.Fetch(row, row.Scratch(0)));
+      return out;
+    }
     if (picture_.value == Picture::Value::Date) {
       char digits[8];
       out.assign(digits, DateDigits(row, digits));
@@ -639,24 +645,37 @@ Formatted Z(int width, Source s) { return Formatted(Picture::Kind::Z, width, std
 Formatted S(Source s) { return Formatted(Picture::Kind::S, 0, std::move(s)); }
 Formatted S(int width, Source s) { return Formatted(Picture::Kind::S, width, std::move(s)); }
 
-// Dates and amounts fill with zeros as Z does, and refuse what does not fit.
-Formatted Date(DateForm form, Source s) {
+// Dates, amounts and inscriptions fill with zeros as Z does, and refuse what
+// does not fit.
+namespace {
+Picture ZeroFilled(Picture::Value value, int width = 0) {
   Picture p;
   p.kind = Picture::Kind::Z;
-  p.value = Picture::Value::Date;
+  p.value = value;
+  p.width = width;
+  return p;
+}
+}  // namespace
+
+Formatted Date(DateForm form, Source s) {
+  Picture p = ZeroFilled(Picture::Value::Date);
   p.date_form = form;
   return Formatted(p, std::move(s));
 }
 
 Formatted Amount(int decimals, Source s) {
-  Picture p;
-  p.kind = Picture::Kind::Z;
-  p.value = Picture::Value::Amount;
+  Picture p = ZeroFilled(Picture::Value::Amount);
   p.decimals = decimals;
   return Formatted(p, std::move(s));
 }
 
 Formatted Cents(Source s) { return Amount(2, std::move(s)); }
+
+Formatted Inscricao(int width, Source s) {
+  return Formatted(ZeroFilled(Picture::Value::Inscription, width), std::move(s));
+}
+
+Formatted Inscricao(Source s) { return Inscricao(0, std::move(s)); }
 
 // --- cells ---
 

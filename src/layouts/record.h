@@ -16,6 +16,11 @@
 //                   YYYYMMDD; no date writes zeros
 //   Amount(d, s)    the value read as a number, written as whole units of
 //                   10^-d (Cents: d = 2) with zeros on the left
+//   Inscricao(s)    a CPF or CNPJ: the value normalised (text/inscricao.h:
+//                   punctuation dropped, the letters of an alphanumeric CNPJ
+//                   kept in upper case), zeros on the left as Z; a longer
+//                   value is refused, never cut, as it would name another
+//                   company
 //   Blank() and Zeros(): w spaces or zeros; Lit("x"): the text as it stands;
 //   a bare source (a column, a computed value) is written as it comes.
 // Modifiers, applied in this order: Trimmed(), First(n) / From(k, n) / Last(n),
@@ -141,7 +146,7 @@ inline constexpr DateForm YYYYMMDD = DateForm::YyyyMmDd;
 struct Picture {
   enum class Kind : std::uint8_t { AsIs, N, A, Z, S, Blank, Zero };
   // What the value is read as before the picture: its text, a date, a number.
-  enum class Value : std::uint8_t { AsText, Date, Amount };
+  enum class Value : std::uint8_t { AsText, Date, Amount, Inscription };
   Kind kind = Kind::AsIs;
   Value value = Value::AsText;
   DateForm date_form = DateForm::DdMmYy;
@@ -201,6 +206,8 @@ Formatted S(int width, Source s);
 Formatted Date(DateForm form, Source s);
 Formatted Amount(int decimals, Source s);
 Formatted Cents(Source s);
+Formatted Inscricao(Source s);
+Formatted Inscricao(int width, Source s);
 
 // What a field holds: a formatted value, a choice between contents, or a
 // sequence of parts with widths of their own.

@@ -13,6 +13,7 @@
 #include "plugboleto/arquivos.h"
 #include "plugboleto/erro.h"
 #include "session/global_library.h"
+#include "text/inscricao.h"
 
 namespace cobranca::plugboleto {
 
@@ -83,9 +84,10 @@ ConfiguracaoPlugBoleto LeConfiguracaoPlugBoleto() {
     throw ErroPlugBoleto(std::string("A configuração '") + kSettingUrl +
                          "' do PlugBoleto deve começar por https:// (http:// só é aceito para este computador: "
                          "localhost, 127.0.0.0/8 ou ::1).");
-  c.cnpj_sh = Obrigatoria(kSettingCnpjSh);
+  // The CNPJs as the service reads them: no punctuation, an alphanumeric one's letters in upper case.
+  c.cnpj_sh = text::NormalizaInscricao(Obrigatoria(kSettingCnpjSh));
   c.token = Obrigatoria(kSettingToken);
-  c.cnpj_cedente = Obrigatoria(kSettingCnpjCedente);
+  c.cnpj_cedente = text::NormalizaInscricao(Obrigatoria(kSettingCnpjCedente));
   // A time-out of 0 would mean "wait for ever" to the HTTP library: refused.
   c.timeout_ms = Milissegundos(kSettingTimeoutMs, c.timeout_ms, 1);
   c.connect_timeout_ms = Milissegundos(kSettingConnectTimeoutMs, c.connect_timeout_ms, 1);

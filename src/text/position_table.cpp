@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "text/datetime.h"
+#include "text/inscricao.h"
 
 namespace cobranca::text {
 
@@ -71,6 +72,17 @@ FieldValue Date(std::string_view raw, Reading reading) {
   return {buf, {}};
 }
 
+// A CNPJ in the last 14 characters or a CPF in the last 11, zeros before it.
+FieldValue Inscription(std::string_view raw) {
+  if (AllOf(raw, ' ') || AllOf(raw, '0')) return {};
+  for (size_t width : {size_t{14}, size_t{11}}) {
+    if (raw.size() < width) continue;
+    const size_t zeros = raw.size() - width;
+    if (AllOf(raw.substr(0, zeros), '0') && InscricaoValida(raw.substr(zeros))) return {};
+  }
+  return {{}, "CPF ou CNPJ inválido"};
+}
+
 }  // namespace
 
 int CnabYear(int two_digits) { return two_digits < 70 ? 2000 + two_digits : 1900 + two_digits; }
@@ -92,6 +104,8 @@ FieldValue ReadField(const FieldSpec& field, std::string_view raw) {
       return {};
     case Reading::Amount:
       return Amount(raw, field.decimals);
+    case Reading::Inscription:
+      return Inscription(raw);
     default:
       return Date(raw, field.reading);
   }

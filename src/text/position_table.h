@@ -19,6 +19,7 @@ enum class Reading : std::uint8_t {
   DateDdMmYy,    // day, month, two-digit year; all zeros (or blank): no date
   DateDdMmYyyy,
   DateYyyyMmDd,
+  Inscription,   // a CPF or CNPJ zero-filled on the left; all zeros (or blank): none
 };
 
 struct FieldSpec {

@@ -5,7 +5,8 @@
 
 namespace cobranca::db::host {
 
-// KORAX: session settings, company, permissions, SO_NUMERO, replication mode.
+// KORAX: session settings, company, permissions, SO_NUMERO and SO_INSCRICAO,
+// replication mode.
 void RegisterKoraxRoutines(RoutineRegistry& r);
 
 // KORAX_FIN remittance routines: title numbers by bank, instruction code mapping,

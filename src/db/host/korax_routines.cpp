@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/host/host_routines.h"
 #include "db/query.h"
+#include "text/inscricao.h"
 
 namespace cobranca::db::host {
 
@@ -51,6 +52,11 @@ void RegisterKoraxRoutines(RoutineRegistry& r) {
            for (char ch : a[0].AsString())
              if (std::isdigit(static_cast<unsigned char>(ch))) digits += ch;
            return digits.empty() ? Value() : Value::Text(digits);
+         }});
+  // A CPF or CNPJ as written, compared and looked up: letters kept (text/inscricao.h).
+  r.Add({"KORAX.SO_INSCRICAO", 1, 1, [](Connection&, std::span<const Value> a) {
+           std::string inscricao = a[0].IsNull() ? std::string() : text::NormalizaInscricao(a[0].AsString());
+           return inscricao.empty() ? Value() : Value::Text(inscricao);
          }});
   r.Add({.name = "KORAX.PKG_RPL.ENABLE_REPLICATION_MODE",
          .scalar = [](Connection& c, std::span<const Value>) {
