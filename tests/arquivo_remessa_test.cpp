@@ -301,7 +301,7 @@ TEST_F(ArquivoRemessa, ANewBatchTakesTheNextNumberOfItsCompanyAndAccount) {
   EXPECT_EQ(Valor("SELECT NUMERO_REMESSA FROM KORAX_FIN.REMESSA WHERE SEQUENCIAL_REMESSA = 2"), 3);
 
   // an account without batches starts at 1
-  DigitaConta(*f, "2222");
+  DigitaConta(*f, "7480");
   ASSERT_TRUE(NovoLote(*f));
   EXPECT_EQ(f->numero_remessa, 1);
 }
