@@ -59,10 +59,14 @@ TEST_F(LotesToolTest, ListsAnAccountsBatchesAsTheScreenDoes) {
 }
 
 TEST_F(LotesToolTest, ANewBatchIsNumberedAfterTheLast) {
+  // the demo's batches were written with their own keys; the sequence goes on after them
+  ASSERT_EQ(Roda("sql --db " + db_ + " --write \"UPDATE ORA_SEQUENCES SET NEXT_VALUE = 1000 "
+                 "WHERE NAME = 'KORAX_FIN.SQ_REMESSA'\"").status, 0);
   Saida s = Roda("lote novo --db " + db_ + " --conta 0012345");
   ASSERT_EQ(s.status, 0) << s.err;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(s.out, m, std::regex("Lote (\\d+) criado, remessa número 2\n"))) << s.out;
+  EXPECT_EQ(m[1].str(), "1000");
   // the new batch has no instructions yet: it can go
   Saida excluido = Roda("lote excluir --db " + db_ + " --lote " + m[1].str());
   EXPECT_EQ(excluido.status, 0) << excluido.err;
@@ -89,6 +93,10 @@ TEST_F(LotesToolTest, RefusalsEndWithTheScreensMessage) {
     EXPECT_NE(s.err.find(c.erro), std::string::npos) << s.err;
     EXPECT_EQ(s.out, "");
   }
+  // a key the sequence already gave is refused by the database, and nothing is stored
+  Saida repetida = Roda("lote novo --db " + db_ + " --conta 0012345");
+  EXPECT_EQ(repetida.status, 1);
+  EXPECT_NE(repetida.err.find("UNIQUE"), std::string::npos) << repetida.err;
   Saida lista = Roda("lotes --db " + db_ + " --conta 0012345 --format csv");
   EXPECT_NE(lista.out.find("\n1,"), std::string::npos) << lista.out;  // batch 1 is still there
 }

@@ -423,8 +423,8 @@ void TF_ArquivoRemessa::VerificaEDeletaRemessasZeradas() {
   if (ListaRemessasZeradas() == 0) return;
   try {
     db::Query q(session::Session(),
-                " DELETE FROM KORAX_FIN.REMESSA R "
-                " WHERE R.SEQUENCIAL_REMESSA IN(SELECT NUMERO FROM KORAX.CLAUSULA_IN WHERE CHAVE = 22) ");
+                " DELETE FROM KORAX_FIN.REMESSA "
+                " WHERE SEQUENCIAL_REMESSA IN(SELECT NUMERO FROM KORAX.CLAUSULA_IN WHERE CHAVE = 22) ");
     q.ExecSQL();
   } catch (const std::exception&) {
     // a batch that cannot go now stays listed; the next search tries again

@@ -164,8 +164,10 @@ int RunLotes(const LotesCommands& c, const LotesOptions& o, const std::string& u
     return 0;
   }
   if (!tela.ClickOn(tela.B_Novo) || tela.Main_CDS.State() != framework::TDataSetState::Insert) return 1;
-  if (!framework::DispatchUserEvent([&] { tela.DataControl.Post(); })) {
-    tela.Main_CDS.Cancel();
+  // nobody is there to reconcile a refused row: the database's error is shown instead
+  tela.Main_CDS.OnReconcileError = nullptr;
+  if (!framework::DispatchUserEvent([&] { tela.DataControl.Post(); }) || tela.Main_CDS.ChangeCount() != 0) {
+    tela.Main_CDS.CancelUpdates();
     return 1;
   }
   std::cout << "Lote " << tela.Main_CDS.FieldByName("SEQUENCIAL_REMESSA").AsInteger() << " criado, remessa número "
