@@ -16,6 +16,7 @@
 #include "db/sql_tokens.h"
 #include "library/export_table.h"
 #include "inspect_command.h"
+#include "lotes_command.h"
 #include "output.h"
 #include "plugin.h"
 #include "remessa_command.h"
@@ -195,6 +196,8 @@ int main(int argc, char** argv) {
   CLI::App* retorno_cmd = tool::AddRetornoCommand(app, retorno_options);
   tool::InspectOptions inspect_options;
   CLI::App* inspect_cmd = tool::AddInspectCommand(app, inspect_options);
+  tool::LotesOptions lotes_options;
+  const tool::LotesCommands lotes_cmds = tool::AddLotesCommands(app, lotes_options);
 
   CLI11_PARSE(app, argc, argv);
   try {
@@ -210,6 +213,11 @@ int main(int argc, char** argv) {
       tool::RunRemessa(remessa_options, c.user, c.password);
     }
     if (*inspect_cmd) return tool::RunInspect(inspect_options, std::cout);
+    if (*lotes_cmds.lotes || *lotes_cmds.novo || *lotes_cmds.excluir) {
+      RequireDatabaseFile(lotes_options.database);
+      Credentials c = ResolveCredentials(lotes_options.database, lotes_options.user);
+      return tool::RunLotes(lotes_cmds, lotes_options, c.user, c.password);
+    }
     if (*retorno_cmd) {
       RequireDatabaseFile(retorno_options.database);
       Credentials c = ResolveCredentials(retorno_options.database, retorno_options.user);

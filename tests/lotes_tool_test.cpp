@@ -1,0 +1,105 @@
+// The batch verbs of the host stand-in on the demo database: listing an
+// account's batches, a new batch numbered after the last, and the refusals the
+// batches screen shows, on standard error with status 1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "support/run_tool.h"
+
+namespace cobranca {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LotesToolTest : public ::testing::Test {
+ protected:
+  struct Saida {
+    int status;
+    std::string out, err;
+  };
+
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("cobranca_lotes_tool_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    db_ = (dir_ / "demo.db").string();
+    ASSERT_EQ(Roda("db demo --db " + db_).status, 0);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Saida Roda(const std::string& args) {
+    const std::string err = (dir_ / "stderr.txt").string();
+    testing::ToolRun run = testing::RunTool(args + " 2>" + err, false);
+    std::ifstream in(err);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return {run.status, run.out, ss.str()};
+  }
+
+  fs::path dir_;
+  std::string db_;
+};
+
+TEST_F(LotesToolTest, ListsAnAccountsBatchesAsTheScreenDoes) {
+  Saida s = Roda("lotes --db " + db_ + " --conta 0012345 --format json");
+  ASSERT_EQ(s.status, 0) << s.err;
+  nlohmann::json lotes = nlohmann::json::parse(s.out);
+  ASSERT_EQ(lotes.size(), 1u);
+  EXPECT_EQ(lotes[0]["SEQUENCIAL_REMESSA"], 1);
+  EXPECT_EQ(lotes[0]["NUMERO_REMESSA"], 1);
+  EXPECT_EQ(lotes[0]["DESC_TIPO_REMESSA"], "Quelvani (Manual)");
+  EXPECT_GT(lotes[0]["TITULOS"].get<double>(), 0);
+  EXPECT_EQ(lotes[0]["IDENTIFICADOR_REMESSA"], "14120001");
+  EXPECT_EQ(s.err, "");
+}
+
+TEST_F(LotesToolTest, ANewBatchIsNumberedAfterTheLast) {
+  // the demo's batches were written with their own keys; the sequence goes on after them
+  ASSERT_EQ(Roda("sql --db " + db_ + " --write \"UPDATE ORA_SEQUENCES SET NEXT_VALUE = 1000 "
+                 "WHERE NAME = 'KORAX_FIN.SQ_REMESSA'\"").status, 0);
+  Saida s = Roda("lote novo --db " + db_ + " --conta 0012345");
+  ASSERT_EQ(s.status, 0) << s.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(s.out, m, std::regex("Lote (\\d+) criado, remessa número 2\n"))) << s.out;
+  EXPECT_EQ(m[1].str(), "1000");
+  // the new batch has no instructions yet: it can go
+  Saida excluido = Roda("lote excluir --db " + db_ + " --lote " + m[1].str());
+  EXPECT_EQ(excluido.status, 0) << excluido.err;
+  EXPECT_EQ(excluido.out, "Lote " + m[1].str() + " excluído\n");
+}
+
+TEST_F(LotesToolTest, RefusalsEndWithTheScreensMessage) {
+  struct Case {
+    const char* args;
+    const char* erro;
+  } cases[] = {
+      {"lotes --conta 99999", "Conta não encontrada ou não pertence a esta empresa, ou não está homologada!"},
+      {"lote novo --conta 99999", "Conta não encontrada ou não pertence a esta empresa, ou não está homologada!"},
+      {"lotes --conta 0012345 --empresa 7", "company 7 is not one the user may work with"},
+      {"lote excluir --lote 1", "Não é possível excluir esta Remessa pois existem instruções adicionadas."},
+      {"lote excluir --lote 999", "batch 999 does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string args = c.args;
+    args.insert(args.find(" --"), " --db " + db_);
+    Saida s = Roda(args);
+    EXPECT_EQ(s.status, 1);
+    EXPECT_NE(s.err.find(c.erro), std::string::npos) << s.err;
+    EXPECT_EQ(s.out, "");
+  }
+  // a key the sequence already gave is refused by the database, and nothing is stored
+  Saida repetida = Roda("lote novo --db " + db_ + " --conta 0012345");
+  EXPECT_EQ(repetida.status, 1);
+  EXPECT_NE(repetida.err.find("UNIQUE"), std::string::npos) << repetida.err;
+  Saida lista = Roda("lotes --db " + db_ + " --conta 0012345 --format csv");
+  EXPECT_NE(lista.out.find("\n1,"), std::string::npos) << lista.out;  // batch 1 is still there
+}
+
+}  // namespace
+}  // namespace cobranca

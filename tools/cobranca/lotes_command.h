@@ -1,0 +1,35 @@
+// The batch verbs: "lotes" lists an account's remittance batches, "lote novo"
+// creates one and "lote excluir" deletes one, each by driving the batches
+// screen (remessa/arquivo_remessa.h) through its handlers as a user would. The
+// screen's messages go to standard error; a refusal ends with status 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+namespace cobranca::tool {
+
+struct LotesOptions {
+  std::string database;
+  std::string user;
+  std::string conta;         // the account number, as typed on the screen
+  int64_t empresa = 0;       // 0: the session's company
+  std::string format = "table";
+  int64_t lote = 0;          // the batch key (lote excluir)
+};
+
+struct LotesCommands {
+  CLI::App* lotes = nullptr;
+  CLI::App* novo = nullptr;
+  CLI::App* excluir = nullptr;
+};
+
+LotesCommands AddLotesCommands(CLI::App& app, LotesOptions& options);
+
+// Runs the verb that was chosen; gives the exit status.
+int RunLotes(const LotesCommands& commands, const LotesOptions& options, const std::string& user,
+             const std::string& password);
+
+}  // namespace cobranca::tool
