@@ -1,24 +1,30 @@
 // Fuzzes the line handling of every registered return importer, in every
-// layout it declares (Itaú's CNAB 240 positions included), against an in-memory
-// host database with the return fixture. The first byte of an input picks the
-// importer and layout, the rest is the file; a new importer is fuzzed as soon as
-// it is registered. After each input the frame must have cancelled every
-// half-built row: the dataset is back in browse mode and every posted row is
-// complete.
+// layout it declares (Itaú's CNAB 240 positions included), against the tests'
+// stand-in host database with the return fixture. The first byte of an input
+// picks the importer and layout, the rest is the file; a new importer is fuzzed
+// as soon as it is registered. After each input the frame must have cancelled
+// every half-built row: the dataset is back in browse mode and every posted row
+// is complete. The same bytes then go through the file inspector, recognised
+// among every layout and read by the chosen importer's tables: any bytes give a
+// report of every record.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "db/host_database.h"
 #include "framework/user_interaction.h"
+#include "library/inspect.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/importadores.h"
 #include "retorno/moldura.h"
-#include "session/global_library.h"
+#include "support/fixtures.h"
+#include "support/test_database.h"
 
 namespace {
 
@@ -35,30 +41,12 @@ class Silencio : public framework::UserInteraction {
   void Progress(int, int, const std::string&) override {}
 };
 
-std::string Le(const std::string& caminho) {
-  std::ifstream in(caminho, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 struct Ambiente {
-  db::Connection dono;
+  testing::TestSession sessao;
   std::unique_ptr<retorno::TF_ArquivoRetornoDetalhe> tela;
 
   Ambiente() {
-    const std::string uri = "file:retorno_fuzz?mode=memory&cache=shared";
-    dono.OpenAsOwner(uri, true);
-    db::CreateHostDatabase(dono);
-    dono.ExecuteScript(Le(std::string(COBRANCA_SOURCE_DIR) + "/tests/fixtures/retorno_basica.sql"));
-    const char* senha = "senha-do-fuzzer";
-    const char* papel = "PAPEL0FUZZER0PAPEL0FUZZER0PAP";
-    db::SetUserPassword(dono, "FUZZ", senha);
-    db::SetRolePassword(dono, "KORAX_USER", papel);
-    session::Global_Library = std::make_unique<session::TGlobal_Library>();
-    session::Global_Library->settings.Set(session::kRolePasswordSetting, papel);
-    session::Global_Library->DBXConnection.params() = {uri, "FUZZ", senha, {{"DEFAULT COMPANY", "1"}}};
-    session::Global_Library->DBXConnection.Open();
+    sessao.conn().ExecuteScript(testing::ReadFixture("retorno_basica.sql"));
     framework::SetUI(std::make_unique<Silencio>());
     tela = std::make_unique<retorno::TF_ArquivoRetornoDetalhe>();
     tela->sequencial_conta_corrente = 10;
@@ -87,7 +75,24 @@ const std::vector<Escolha>& Escolhas() {
   return escolhas;
 }
 
+void Inspeciona(std::string_view bytes, const library::PositionTables* tabelas) {
+  const library::FileInspection inspecao(bytes, library::AllPositionTables(), tabelas);
+  for (size_t i = 0; i < inspecao.size(); ++i) inspecao.Read(i);
+}
+
 }  // namespace
+
+// With RETORNO_FUZZ_ESCOLHAS set, lists the choices, one a line (the selector
+// byte, the importer, its layout index and bank), and ends: scripts/fuzz seeds
+// every choice from it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!std::getenv("RETORNO_FUZZ_ESCOLHAS")) return 0;
+  for (size_t i = 0; i < Escolhas().size(); ++i) {
+    const Escolha& e = Escolhas()[i];
+    std::printf("%zu %s %d %.0f\n", i, e.importador->exportacao.c_str(), e.indice, e.banco);
+  }
+  std::exit(0);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -96,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tela.codigo_banco = escolha.banco;
   std::unique_ptr<retorno::LeitorRetorno> leitor = retorno::NovoLeitor(tela, *escolha.importador, escolha.indice);
   if (!leitor) __builtin_trap();
-  std::istringstream fonte(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  const std::string arquivo(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::istringstream fonte(arquivo);
   retorno::LeLinhas(tela, *leitor, fonte);
   retorno::MemDataSet& ds = tela.cdsRetorno;
   if (ds.state() != retorno::MemDataSet::State::Browse) __builtin_trap();
@@ -105,5 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ds.Value(r, static_cast<size_t>(completa)).AsInteger() != 1) __builtin_trap();
   ds.EmptyDataSet();
   tela.linhas_ignoradas.clear();
+
+  Inspeciona(arquivo, nullptr);
+  Inspeciona(arquivo, library::FindPositionTables(escolha.importador->exportacao));
   return 0;
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "layouts_generation.h"
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 
 namespace cobranca {
 namespace {
@@ -18,14 +20,14 @@ Ran Cobranca(const std::string& args) { return testing::RunTool(args); }
 
 class LayoutCommand : public ::testing::Test {
  protected:
+  // One demo database for the suite, in a folder that goes with it.
   static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() / ("cobranca_layout_command_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    pasta_ = std::make_unique<testing::TempFolder>("cobranca_layout_command");
+    dir_ = pasta_->path();
     Ran created = Cobranca("db demo --db " + Db());
     ASSERT_EQ(created.status, 0) << created.out;
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { pasta_.reset(); }
 
   static std::string Db() { return (dir_ / "demo.db").string(); }
   static std::string Out() { return (dir_ / "remessa.rem").string(); }
@@ -36,9 +38,11 @@ class LayoutCommand : public ::testing::Test {
   }
   Ran Remessa(const std::string& args) { return Cobranca("remessa --db " + Db() + " --out " + Out() + " " + args); }
 
+  static std::unique_ptr<testing::TempFolder> pasta_;
   static fs::path dir_;
 };
 
+std::unique_ptr<testing::TempFolder> LayoutCommand::pasta_;
 fs::path LayoutCommand::dir_;
 
 TEST_F(LayoutCommand, WritesTheBatchWithTheBanksExportAndTheAccountsIndex) {

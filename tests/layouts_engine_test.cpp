@@ -429,8 +429,8 @@ TEST_F(LayoutEngine, TheFileIsWindows1252WithCrLfAfterEveryRecordAndReplacesAnOl
 }
 
 TEST(LayoutRecordFile, ManyRecordsArriveWholeAndInOrder) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("cobranca_record_file_" + std::to_string(::getpid()))).string();
+  const testing::TempFolder dir("cobranca_record_file");
+  const std::string path = (dir / "remessa.rem").string();
   {
     RecordFile f(path);
     for (int i = 0; i < 20000; ++i) {
@@ -446,13 +446,10 @@ TEST(LayoutRecordFile, ManyRecordsArriveWholeAndInOrder) {
     ASSERT_EQ(line, std::to_string(i) + (i % 1000 == 0 ? "\xE3" : "") + "\r");
   }
   EXPECT_FALSE(std::getline(in, line));
-  std::filesystem::remove(path);
 }
 
 TEST(LayoutRecordFile, TheFileTakesItsNameOnlyWhenClosedWhole) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("cobranca_record_file_whole_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing::TempFolder dir("cobranca_record_file_whole");
   const std::string path = (dir / "remessa.rem").string();
   std::ofstream(path) << "anterior";
   std::filesystem::permissions(path, std::filesystem::perms(0640));
@@ -482,8 +479,7 @@ TEST(LayoutRecordFile, TheFileTakesItsNameOnlyWhenClosedWhole) {
   }
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(testing::ReadBytes(path), "pelo atalho\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);  // no temporary file left
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary file left
 }
 
 TEST(LayoutRecordFile, InputOutputErrorsAreRaisedWithThePath) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "layouts_generation.h"
 #include "support/run_tool.h"
@@ -13,9 +14,57 @@ namespace {
 
 using testing::At;
 
-std::string Export(const std::string& member) { return "ex_gera_remessa_cobranca_" + member; }
+// The members, one row each: what the tests below check of every member.
+struct Member {
+  const char* name;     // the export ex_gera_remessa_cobranca_<name>, the golden file fundos_<name>.rem
+  char extra_record;    // the record a detail may bring after it: '4' its invoice, '7' the guarantor's address
+  bool cnab444;         // the guard takes index 2 too, and the account's CNAB 444 adds the access key
+  bool numbers_itself;  // the file counts its own records; otherwise the query's numbers stand
+  const char* cnab240_refusal;  // the guard's message for index 0
+  const char* refusal;          // and for the other indexes it refuses
+  const char* type7_our_number;  // type 7 members: the detail's 71-82 for a stored "123" that the bank prints
+  int demo_batch;                // the demo batch whose bank names this export
+  size_t demo_records;
 
-const char* const kRegistro7[] = {"bradesco_sacador_registro7", "qi_quata", "uy3", "bocombbm"};
+  std::string Export() const { return std::string("ex_gera_remessa_cobranca_") + name; }
+  std::string Golden() const { return std::string("fundos_") + name + ".rem"; }
+};
+
+constexpr const char* kCnab240Bradesco = "Layout \"CNAB240\" não disponível para o Banco Bradesco.";
+constexpr const char* kBradesco = "Layout não disponível para o Banco Bradesco.";
+
+constexpr Member kMembers[] = {
+    {"bradesco_factoring", 0, false, false, kCnab240Bradesco, kBradesco, nullptr, 501, 3},
+    {"sulinvest", 0, false, false, kCnab240Bradesco, kBradesco, nullptr, 502, 3},
+    {"vale_cred", 0, false, false, "Layout \"CNAB240\" não disponível para a factoring Vale Cred.",
+     "Layout não disponível para a Factoring Vale Cred.", nullptr, 503, 3},
+    {"athena", 0, true, true, "Layout \"CNAB240\" não disponível para o Banco Athena.",
+     "Layout não disponível para o Banco Athena.", nullptr, 504, 3},
+    {"sifra_bradesco", '4', true, true, kCnab240Bradesco, kBradesco, nullptr, 505, 4},
+    {"sifra_opiniao", 0, false, false, "Layout \"CNAB240\" não disponível para o Banco Sifra - Opiniao.", kBradesco,
+     nullptr, 506, 3},
+    {"bradesco_sacador", 0, true, false, kCnab240Bradesco, kBradesco, nullptr, 507, 3},
+    {"bradesco_sacador_registro7", '7', true, true, kCnab240Bradesco, kBradesco, "123         ", 508, 4},
+    {"qi_quata", '7', true, true, "Layout \"CNAB240\" não disponível para o Banco QI SCD.",
+     "Layout não disponível para o Banco QI SCD.", "123         ", 509, 4},
+    {"uy3", '7', true, true, "Layout \"CNAB240\" não disponível para o Banco UY3.",
+     "Layout não disponível para o Banco UY3.", "123         ", 510, 4},
+    {"bocombbm", '7', true, true, "Layout \"CNAB240\" não disponível para o Banco Bocom BBM.",
+     "Layout não disponível para o Banco Bocom BBM.", "000000000123", 511, 4},
+};
+
+const Member& Find(const std::string& name) {
+  for (const Member& m : kMembers)
+    if (name == m.name) return m;
+  throw std::invalid_argument("no member " + name);
+}
+
+std::vector<Member> Type7Members() {
+  std::vector<Member> v;
+  for (const Member& m : kMembers)
+    if (m.extra_record == '7') v.push_back(m);
+  return v;
+}
 
 class LayoutFundos : public testing::LayoutGeneration {
  protected:
@@ -25,11 +74,12 @@ class LayoutFundos : public testing::LayoutGeneration {
   }
 
   // Batch 10 (titles 100, 101 and 102) of the account's LAYOUT_REMESSA, on the screen's index.
-  std::vector<std::string> Records(const std::string& member, int layout_remessa = 1, int indice = 1) {
+  std::vector<std::string> Records(const Member& member, int layout_remessa = 1, int indice = 1) {
     Exec("UPDATE KORAX_FIN.CONTA_CORRENTE SET LAYOUT_REMESSA = " + std::to_string(layout_remessa) +
          " WHERE SEQUENCIAL_CONTA_CORRENTE = 5");
-    return GenerateRecords(Export(member).c_str(), 237, 10, indice);
+    return GenerateRecords(member.Export().c_str(), 237, 10, indice);
   }
+  std::vector<std::string> Records(const std::string& member) { return Records(Find(member)); }
 
   // Each record's type and number: "0000001", "1000002", ...
   static std::vector<std::string> Numbering(const std::vector<std::string>& records) {
@@ -45,51 +95,21 @@ class LayoutFundos : public testing::LayoutGeneration {
 };
 
 TEST_F(LayoutFundos, EveryMemberMatchesItsGoldenFile) {
-  for (const char* member : {"bradesco_factoring", "sulinvest", "vale_cred", "athena", "sifra_bradesco",
-                             "sifra_opiniao", "bradesco_sacador", "bradesco_sacador_registro7", "qi_quata", "uy3",
-                             "bocombbm"}) {
-    SCOPED_TRACE(member);
-    Records(member);
-    ExpectGolden(testing::ReadBytes(Path()), std::string("fundos_") + member + ".rem");
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.name);
+    Records(m);
+    ExpectGolden(testing::ReadBytes(Path()), m.Golden());
   }
 }
 
 TEST_F(LayoutFundos, TheGuardRefusesWithTheMembersOwnTexts) {
-  struct Case {
-    const char* member;
-    bool cnab444;
-    const char* cnab240;
-    const char* general;
-  } cases[] = {
-      {"bradesco_factoring", false, "Layout \"CNAB240\" não disponível para o Banco Bradesco.",
-       "Layout não disponível para o Banco Bradesco."},
-      {"sulinvest", false, "Layout \"CNAB240\" não disponível para o Banco Bradesco.",
-       "Layout não disponível para o Banco Bradesco."},
-      {"vale_cred", false, "Layout \"CNAB240\" não disponível para a factoring Vale Cred.",
-       "Layout não disponível para a Factoring Vale Cred."},
-      {"athena", true, "Layout \"CNAB240\" não disponível para o Banco Athena.",
-       "Layout não disponível para o Banco Athena."},
-      {"sifra_bradesco", true, "Layout \"CNAB240\" não disponível para o Banco Bradesco.",
-       "Layout não disponível para o Banco Bradesco."},
-      {"sifra_opiniao", false, "Layout \"CNAB240\" não disponível para o Banco Sifra - Opiniao.",
-       "Layout não disponível para o Banco Bradesco."},
-      {"bradesco_sacador", true, "Layout \"CNAB240\" não disponível para o Banco Bradesco.",
-       "Layout não disponível para o Banco Bradesco."},
-      {"bradesco_sacador_registro7", true, "Layout \"CNAB240\" não disponível para o Banco Bradesco.",
-       "Layout não disponível para o Banco Bradesco."},
-      {"qi_quata", true, "Layout \"CNAB240\" não disponível para o Banco QI SCD.",
-       "Layout não disponível para o Banco QI SCD."},
-      {"uy3", true, "Layout \"CNAB240\" não disponível para o Banco UY3.", "Layout não disponível para o Banco UY3."},
-      {"bocombbm", true, "Layout \"CNAB240\" não disponível para o Banco Bocom BBM.",
-       "Layout não disponível para o Banco Bocom BBM."},
-  };
-  for (const Case& c : cases) {
+  for (const Member& m : kMembers) {
     for (int indice : {0, 2, 3, -1}) {
-      SCOPED_TRACE(std::string(c.member) + " index " + std::to_string(indice));
+      SCOPED_TRACE(std::string(m.name) + " index " + std::to_string(indice));
       ui_->messages.clear();
       std::filesystem::remove(Path());
-      std::vector<std::string> records = Records(c.member, 1, indice);
-      if (indice == 2 && c.cnab444) {
+      std::vector<std::string> records = Records(m, 1, indice);
+      if (indice == 2 && m.cnab444) {
         EXPECT_FALSE(records.empty());
         EXPECT_TRUE(ui_->messages.empty());
         continue;
@@ -97,7 +117,7 @@ TEST_F(LayoutFundos, TheGuardRefusesWithTheMembersOwnTexts) {
       EXPECT_TRUE(records.empty());
       EXPECT_FALSE(std::filesystem::exists(Path()));
       ASSERT_EQ(ui_->messages.size(), 1u);
-      EXPECT_EQ(ui_->messages[0].text, indice == 0 ? c.cnab240 : c.general);
+      EXPECT_EQ(ui_->messages[0].text, indice == 0 ? m.cnab240_refusal : m.refusal);
       EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
     }
   }
@@ -113,19 +133,10 @@ TEST_F(LayoutFundos, RecordsAreNumberedByTheQueryOrByTheFileItself) {
   const std::vector<std::string> plain = {"0000001", "1000002", "1000003", "9000004"};
   const std::vector<std::string> type4 = {"0000001", "1000002", "4000003", "1000004", "4000005", "9000006"};
   const std::vector<std::string> type7 = {"0000001", "1000002", "7000003", "1000004", "7000005", "9000006"};
-  struct Case {
-    const char* member;
-    const std::vector<std::string>& expected;
-  } cases[] = {
-      {"bradesco_factoring", plain}, {"sulinvest", plain},        {"vale_cred", plain},
-      {"athena", plain},             {"sifra_opiniao", plain},    {"bradesco_sacador", plain},
-      {"sifra_bradesco", type4},     {"qi_quata", type7},         {"uy3", type7},
-      {"bocombbm", type7},           {"bradesco_sacador_registro7", type7},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.member);
-    std::vector<std::string> r = Records(c.member);
-    EXPECT_EQ(Numbering(r), c.expected);
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.name);
+    std::vector<std::string> r = Records(m);
+    EXPECT_EQ(Numbering(r), m.extra_record == '7' ? type7 : m.extra_record == '4' ? type4 : plain);
     for (const std::string& record : r) EXPECT_EQ(record.size(), 400u);
   }
 }
@@ -133,19 +144,21 @@ TEST_F(LayoutFundos, RecordsAreNumberedByTheQueryOrByTheFileItself) {
 // The query numbers a file of no rows "000000"; a file that counts its own records, "000002".
 TEST_F(LayoutFundos, ZeroRowsGiveHeaderAndTrailer) {
   Exec("DELETE FROM KORAX_FIN.INSTRUCAO_TITULO");
-  EXPECT_EQ(Numbering(Records("bradesco_sacador")), (std::vector<std::string>{"0000001", "9000000"}));
-  for (const char* member : {"athena", "sifra_bradesco", "bocombbm", "uy3"}) {
-    SCOPED_TRACE(member);
-    EXPECT_EQ(Numbering(Records(member)), (std::vector<std::string>{"0000001", "9000002"}));
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(Numbering(Records(m)), (std::vector<std::string>{"0000001", m.numbers_itself ? "9000002" : "9000000"}));
   }
 }
 
 TEST_F(LayoutFundos, Cnab444DetailsEndWithTheAccessKeyAndTheOtherRecordsStay400) {
   const std::string key = "35261245723174000110550010000047111000047111";
-  for (const char* member : {"athena", "sifra_bradesco", "bradesco_sacador", "bradesco_sacador_registro7", "qi_quata",
-                             "uy3", "bocombbm"}) {
-    SCOPED_TRACE(member);
-    std::vector<std::string> r = Records(member, 2, 2);
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.name);
+    if (!m.cnab444) {  // never adds the key, whatever the account says
+      for (const std::string& record : Records(m, 2, 1)) EXPECT_EQ(record.size(), 400u);
+      continue;
+    }
+    std::vector<std::string> r = Records(m, 2, 2);
     for (const std::string& record : r) {
       EXPECT_NE(At(record, 1, 1), "4");  // the detail carries the invoice itself
       EXPECT_EQ(record.size(), At(record, 1, 1) == "1" ? 444u : 400u) << "record type " << At(record, 1, 1);
@@ -153,18 +166,13 @@ TEST_F(LayoutFundos, Cnab444DetailsEndWithTheAccessKeyAndTheOtherRecordsStay400)
     ASSERT_GE(r.size(), 3u);
     EXPECT_EQ(At(r[1], 401, 444), key);
   }
-  // members without CNAB 444 never add the key, whatever the account says
-  for (const char* member : {"bradesco_factoring", "sulinvest", "vale_cred", "sifra_opiniao"}) {
-    SCOPED_TRACE(member);
-    for (const std::string& record : Records(member, 2, 1)) EXPECT_EQ(record.size(), 400u);
-  }
 }
 
 TEST_F(LayoutFundos, AGuarantorNotRegisteredAsAnEntityWritesNoType7Record) {
   GuarantorIs("98.765.432/0001-98");
-  for (const char* member : kRegistro7) {
-    SCOPED_TRACE(member);
-    EXPECT_EQ(Numbering(Records(member)),
+  for (const Member& m : Type7Members()) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(Numbering(Records(m)),
               (std::vector<std::string>{"0000001", "1000002", "1000003", "1000004", "9000005"}));
   }
 }
@@ -188,14 +196,14 @@ TEST_F(LayoutFundos, TheType7RecordCarriesTheAddressTheAccountAndItsDetailsOurNu
   Exec("UPDATE KORAX_FIN.CLIENTE SET BAIRRO = NULL WHERE CODIGO_CLIENTE = 3");
   Exec("UPDATE KORAX_FIN.CARTEIRA SET IMPRIME_BOLETO = 0");
   Exec("UPDATE KORAX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '123' WHERE SEQUENCIAL_TITULO_RECEBER = 100");
-  for (const char* member : kRegistro7) {
-    SCOPED_TRACE(member);
-    std::vector<std::string> r = Records(member);
+  for (const Member& m : Type7Members()) {
+    SCOPED_TRACE(m.name);
+    std::vector<std::string> r = Records(m);
     ASSERT_EQ(r.size(), 8u);
     EXPECT_EQ(r[2].size(), 400u);  // the missing parts keep their widths
     EXPECT_EQ(At(r[2], 2, 76), "RUA C, 30, " + std::string(34, ' ') + "99999999" + std::string(20, ' ') + "SP");
     EXPECT_EQ(At(r[2], 367, 382), "0090338100123455");
-    EXPECT_EQ(At(r[1], 71, 82), member == std::string("bocombbm") ? "000000000123" : "123         ");
+    EXPECT_EQ(At(r[1], 71, 82), m.type7_our_number);
     EXPECT_EQ(At(r[2], 383, 394), At(r[1], 71, 82));
   }
 }
@@ -204,9 +212,9 @@ TEST_F(LayoutFundos, TheType7RecordCarriesTheAddressTheAccountAndItsDetailsOurNu
 TEST_F(LayoutFundos, TheGuarantorsAddressGoesWithoutAccents) {
   GuarantorIs("11.444.777/0001-61");
   Exec("UPDATE KORAX_FIN.CLIENTE SET ENDERECO = 'RUA SÃO JOÃO', BAIRRO = 'CONSOLAÇÃO' WHERE CODIGO_CLIENTE = 3");
-  for (const char* member : kRegistro7) {
-    SCOPED_TRACE(member);
-    std::vector<std::string> r = Records(member);
+  for (const Member& m : Type7Members()) {
+    SCOPED_TRACE(m.name);
+    std::vector<std::string> r = Records(m);
     ASSERT_EQ(r.size(), 8u);
     EXPECT_EQ(r[2].size(), 400u);
     EXPECT_EQ(At(r[2], 2, 46), "RUA SAO JOAO, 30, CONSOLACAO" + std::string(17, ' '));
@@ -277,32 +285,16 @@ TEST_F(LayoutFundos, FieldsThatDependOnTheRow) {
 
 // The demo company reaches every member through its accounts' configuration.
 TEST(LayoutFundosDemo, EveryMemberIsTheExportOfADemoBatch) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("cobranca_fundos_demo_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::TempFolder dir("cobranca_fundos_demo");
   const std::string db = (dir / "demo.db").string(), out = (dir / "remessa.rem").string();
   ASSERT_EQ(testing::RunTool("db demo --db " + db).status, 0);
-  struct Case {
-    int batch;
-    const char* member;
-    size_t records;
-  } cases[] = {
-      {501, "bradesco_factoring", 3}, {502, "sulinvest", 3},
-      {503, "vale_cred", 3},          {504, "athena", 3},
-      {505, "sifra_bradesco", 4},     {506, "sifra_opiniao", 3},
-      {507, "bradesco_sacador", 3},   {508, "bradesco_sacador_registro7", 4},
-      {509, "qi_quata", 4},           {510, "uy3", 4},
-      {511, "bocombbm", 4},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.member);
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.name);
     testing::ToolRun r =
-        testing::RunTool("remessa --db " + db + " --out " + out + " --batch " + std::to_string(c.batch));
+        testing::RunTool("remessa --db " + db + " --out " + out + " --batch " + std::to_string(m.demo_batch));
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "wrote " + out + ": " + std::to_string(c.records) + " records (" + Export(c.member) + ")\n");
+    EXPECT_EQ(r.out, "wrote " + out + ": " + std::to_string(m.demo_records) + " records (" + m.Export() + ")\n");
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 namespace cobranca {
 namespace {
 
-using testing::GravaArquivo;
 using testing::Linhas;
 using testing::Registro400;
 
@@ -203,7 +202,7 @@ TEST_F(RetornoBradescoTest, AFileNameNotValidForTheBankIsRefusedBeforeReading) {
 }
 
 TEST_F(RetornoBradescoTest, AFileThatCannotBeOpenedFails) {
-  tela().nome_arquivo = ::testing::TempDir() + "nao_existe.ret";
+  tela().nome_arquivo = (pasta_ / "nao_existe.ret").string();
   EXPECT_THROW(retorno::ImportaPorExportacao("ex_importa_retorno_cobranca_bradesco", tela()), std::runtime_error);
 }
 
@@ -282,37 +281,79 @@ TEST_F(RetornoBradescoTest, RecordTypesAreDispatchedByTheirCode) {
 
 // --- the members ---
 
+// What a member reads of the probe record of EveryMemberReadsItsOwnPositions.
+struct Leitura {
+  const char* nosso_numero;
+  std::optional<double> despesa, operacao, credito;
+  const char* motivo;
+  bool le_cnab444;  // index 2 reads the file as CNAB 400
+};
+
+// The bank its lookups get, on retorno_bancos.sql.
+struct Bancos {
+  const char* nosso_numero;  // at the member's position
+  size_t posicao_nosso_numero;
+  double nome, titulo, conta;
+  std::vector<std::pair<const char*, bool>> movimento;  // occurrence -> settles
+};
+
+// The members, one row each.
+struct Membro {
+  const char* exportacao;
+  const char* banco_do_nome;    // the bank a file name outside its pattern is told for
+  const char* banco_do_layout;  // the bank the CNAB 240 index is refused for
+  Leitura leitura;
+  Bancos bancos;
+};
+
+const Membro kMembros[] = {
+    {"ex_importa_retorno_cobranca_bradesco", "o Banco Bradesco", "o Bradesco.",
+     {"IJKLMNOPQRS", 13.34, Data(16, 12, 2026), Data(18, 12, 2026), "", true},
+     {"00000055555", 71, 237, 237, 237, {{"06", true}, {"15", false}}}},
+    {"ex_importa_retorno_cobranca_athena", "o Banco Athena", "o Athena.",
+     {"IJKLMNOPQRS", 13.34, Data(16, 12, 2026), Data(18, 12, 2026), "", true},
+     {"00000055555", 71, 237, 237, 237, {{"06", true}, {"15", true}, {"17", true}, {"02", false}}}},
+    {"ex_importa_retorno_cobranca_sulinvest", "o Banco Bradesco", "o Bradesco.",
+     {"IJKLMNOPQRS", 13.34, {}, Data(18, 12, 2026), "", false},
+     {"00000055555", 71, 237, 237, 237, {{"90", true}, {"92", true}, {"06", true}, {"02", false}}}},
+    {"ex_importa_retorno_cobranca_vale_cred", "o Factoring ValeCred", "a ValeCred.",
+     {"IJKLMNOPQRS", 13.34, {}, Data(18, 12, 2026), "", false},
+     {"00000055555", 71, 237, 237, 237, {{"17", true}, {"90", false}}}},
+    {"ex_importa_retorno_RedFactoring", "o Banco Bradesco", "o Bradesco.",
+     {"IJKLMNOPQRS", 13.34, {}, Data(16, 12, 2026), "", false},
+     {"00000055555", 71, 237, 237, 237, {{"15", true}, {"92", false}}}},
+    {"ex_importa_retorno_cobranca_factoring_na", "o Banco Bradesco", "o Factoring NA.",
+     {"ABCDEFGHIJKLMNOPQ", 12.34, {}, Data(18, 12, 2026), "Código de Ocorrência Inválido", false},
+     {"00000000000055555", 63, 237, 237, 237, {{"05", true}, {"36", true}, {"37", true}, {"53", true}, {"06", false}}}},
+    {"ex_importa_retorno_cobranca_sifra_opiniao", "o Banco Sifra/Opinião", "o Bradesco.",
+     {"SIFRA0000000123", {}, {}, Data(16, 12, 2026), "", false},
+     {"000000000055555", 127, 348, 348, 348, {{"11", true}, {"06", false}}}},
+    {"ex_importa_retorno_cobranca_bocombbm", "o Banco Bocom BBM", "o Bocom BBM.",
+     {"IJKLMNOPQRST", 13.34, Data(16, 12, 2026), Data(18, 12, 2026), "", true},
+     {"000000055555", 71, 107, 33, 33, {{"07", true}, {"06", false}}}},
+    {"ex_importa_retorno_cobranca_qi_quata", "o Banco QI SCD", "o Bradesco.",
+     {"IJKLMNOPQRS", 13.34, Data(16, 12, 2026), Data(18, 12, 2026), "", true},
+     {"00000055555", 71, 329, 237, 329, {{"08", true}, {"06", false}}}},
+    {"ex_importa_retorno_cobranca_uy3", "o Banco UY3", "o UY3.",
+     {"IJKLMNOPQRS", 13.34, Data(16, 12, 2026), Data(18, 12, 2026), "", true},
+     {"00000055555", 71, 457, 457, 457, {{"12", true}, {"06", false}}}},
+};
+
 TEST_F(RetornoBradescoTest, EveryMemberNamesItsBankInItsMessages) {
   Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 10");
-  struct Caso {
-    const char* exportacao;
-    const char* arquivo;
-    const char* layout;
-  } casos[] = {
-      {"ex_importa_retorno_cobranca_bradesco", "o Banco Bradesco", "o Bradesco."},
-      {"ex_importa_retorno_cobranca_athena", "o Banco Athena", "o Athena."},
-      {"ex_importa_retorno_cobranca_sulinvest", "o Banco Bradesco", "o Bradesco."},
-      {"ex_importa_retorno_cobranca_vale_cred", "o Factoring ValeCred", "a ValeCred."},
-      {"ex_importa_retorno_RedFactoring", "o Banco Bradesco", "o Bradesco."},
-      {"ex_importa_retorno_cobranca_factoring_na", "o Banco Bradesco", "o Factoring NA."},
-      {"ex_importa_retorno_cobranca_sifra_opiniao", "o Banco Sifra/Opinião", "o Bradesco."},
-      {"ex_importa_retorno_cobranca_bocombbm", "o Banco Bocom BBM", "o Bocom BBM."},
-      {"ex_importa_retorno_cobranca_qi_quata", "o Banco QI SCD", "o Bradesco."},
-      {"ex_importa_retorno_cobranca_uy3", "o Banco UY3", "o UY3."},
-  };
-  for (const Caso& c : casos) {
+  for (const Membro& m : kMembros) {
     Mensagens().clear();
-    EXPECT_THROW(Importa(Linhas({Detalhe()}), c.exportacao), framework::SilentAbort);
+    EXPECT_THROW(Importa(Linhas({Detalhe()}), m.exportacao), framework::SilentAbort);
     ASSERT_EQ(Mensagens().size(), 1u);
-    EXPECT_EQ(Mensagens()[0].text, "Nome do arquivo fora do padrão para " + std::string(c.arquivo) +
+    EXPECT_EQ(Mensagens()[0].text, "Nome do arquivo fora do padrão para " + std::string(m.banco_do_nome) +
                                         ".\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.");
   }
   Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 0 WHERE SEQUENCIAL_CONTA_CORRENTE = 10");
-  for (const Caso& c : casos) {
+  for (const Membro& m : kMembros) {
     Mensagens().clear();
-    Importa(Linhas({Detalhe()}), c.exportacao, 0);
+    Importa(Linhas({Detalhe()}), m.exportacao, 0);
     ASSERT_EQ(Mensagens().size(), 1u);
-    EXPECT_EQ(Mensagens()[0].text, "Layout \"CNAB240\" não disponível para " + std::string(c.layout));
+    EXPECT_EQ(Mensagens()[0].text, "Layout \"CNAB240\" não disponível para " + std::string(m.banco_do_layout));
   }
   EXPECT_TRUE(cds().IsEmpty());
 }
@@ -332,40 +373,22 @@ TEST_F(RetornoBradescoTest, EveryMemberReadsItsOwnPositions) {
           .Em(109, "03")
           .Em(319, "12"),
   });
-  struct Caso {
-    const char* exportacao;
-    const char* nosso_numero;
-    std::optional<double> despesa, operacao, credito;
-    const char* motivo;
-    bool le_cnab444;
-  } casos[] = {
-      {"ex_importa_retorno_cobranca_bradesco", "IJKLMNOPQRS", 13.34, Data(16, 12, 2026), Data(18, 12, 2026), "", true},
-      {"ex_importa_retorno_cobranca_athena", "IJKLMNOPQRS", 13.34, Data(16, 12, 2026), Data(18, 12, 2026), "", true},
-      {"ex_importa_retorno_cobranca_sulinvest", "IJKLMNOPQRS", 13.34, {}, Data(18, 12, 2026), "", false},
-      {"ex_importa_retorno_cobranca_vale_cred", "IJKLMNOPQRS", 13.34, {}, Data(18, 12, 2026), "", false},
-      {"ex_importa_retorno_RedFactoring", "IJKLMNOPQRS", 13.34, {}, Data(16, 12, 2026), "", false},
-      {"ex_importa_retorno_cobranca_factoring_na", "ABCDEFGHIJKLMNOPQ", 12.34, {}, Data(18, 12, 2026),
-       "Código de Ocorrência Inválido", false},
-      {"ex_importa_retorno_cobranca_sifra_opiniao", "SIFRA0000000123", {}, {}, Data(16, 12, 2026), "", false},
-      {"ex_importa_retorno_cobranca_bocombbm", "IJKLMNOPQRST", 13.34, Data(16, 12, 2026), Data(18, 12, 2026), "", true},
-      {"ex_importa_retorno_cobranca_qi_quata", "IJKLMNOPQRS", 13.34, Data(16, 12, 2026), Data(18, 12, 2026), "", true},
-      {"ex_importa_retorno_cobranca_uy3", "IJKLMNOPQRS", 13.34, Data(16, 12, 2026), Data(18, 12, 2026), "", true},
-  };
   auto igual = [](const db::Value& v, std::optional<double> esperado) {
     return esperado ? !v.IsNull() && std::abs(v.AsFloat() - *esperado) < 1e-9 : v.IsNull();
   };
-  for (const Caso& c : casos) {
+  for (const Membro& m : kMembros) {
+    const Leitura& c = m.leitura;
     cds().EmptyDataSet();
-    Importa(arquivo, c.exportacao);
-    ASSERT_EQ(cds().RecordCount(), 1u) << c.exportacao;
-    EXPECT_EQ(Coluna(0, "NOSSO_NUMERO").AsString(), c.nosso_numero) << c.exportacao;
-    EXPECT_TRUE(igual(Coluna(0, "VALOR_DESPESA"), c.despesa)) << c.exportacao;
-    EXPECT_TRUE(igual(Coluna(0, "DATA_OPERACAO"), c.operacao)) << c.exportacao;
-    EXPECT_TRUE(igual(Coluna(0, "DATA_CREDITO"), c.credito)) << c.exportacao;
-    EXPECT_EQ(Coluna(0, "MOTIVO_REJEICAO").AsString(), c.motivo) << c.exportacao;
+    Importa(arquivo, m.exportacao);
+    ASSERT_EQ(cds().RecordCount(), 1u) << m.exportacao;
+    EXPECT_EQ(Coluna(0, "NOSSO_NUMERO").AsString(), c.nosso_numero) << m.exportacao;
+    EXPECT_TRUE(igual(Coluna(0, "VALOR_DESPESA"), c.despesa)) << m.exportacao;
+    EXPECT_TRUE(igual(Coluna(0, "DATA_OPERACAO"), c.operacao)) << m.exportacao;
+    EXPECT_TRUE(igual(Coluna(0, "DATA_CREDITO"), c.credito)) << m.exportacao;
+    EXPECT_EQ(Coluna(0, "MOTIVO_REJEICAO").AsString(), c.motivo) << m.exportacao;
     cds().EmptyDataSet();
-    Importa(arquivo, c.exportacao, 2);
-    EXPECT_EQ(cds().RecordCount(), c.le_cnab444 ? 1u : 0u) << c.exportacao;
+    Importa(arquivo, m.exportacao, 2);
+    EXPECT_EQ(cds().RecordCount(), c.le_cnab444 ? 1u : 0u) << m.exportacao;
   }
 }
 
@@ -426,29 +449,8 @@ class RetornoMembrosBancosTest : public RetornoBradescoTest {
 };
 
 TEST_F(RetornoMembrosBancosTest, EachRoutineGetsTheMembersBank) {
-  struct Caso {
-    const char* exportacao;
-    const char* nosso_numero;  // at the member's position
-    size_t posicao_nosso_numero;
-    double nome, titulo, conta;
-    std::vector<std::pair<const char*, bool>> movimento;  // occurrence -> settles
-  } casos[] = {
-      {"ex_importa_retorno_cobranca_bradesco", "00000055555", 71, 237, 237, 237, {{"06", true}, {"15", false}}},
-      {"ex_importa_retorno_cobranca_athena", "00000055555", 71, 237, 237, 237,
-       {{"06", true}, {"15", true}, {"17", true}, {"02", false}}},
-      {"ex_importa_retorno_cobranca_sulinvest", "00000055555", 71, 237, 237, 237,
-       {{"90", true}, {"92", true}, {"06", true}, {"02", false}}},
-      {"ex_importa_retorno_cobranca_vale_cred", "00000055555", 71, 237, 237, 237, {{"17", true}, {"90", false}}},
-      {"ex_importa_retorno_RedFactoring", "00000055555", 71, 237, 237, 237, {{"15", true}, {"92", false}}},
-      {"ex_importa_retorno_cobranca_factoring_na", "00000000000055555", 63, 237, 237, 237,
-       {{"05", true}, {"36", true}, {"37", true}, {"53", true}, {"06", false}}},
-      {"ex_importa_retorno_cobranca_sifra_opiniao", "000000000055555", 127, 348, 348, 348,
-       {{"11", true}, {"06", false}}},
-      {"ex_importa_retorno_cobranca_bocombbm", "000000055555", 71, 107, 33, 33, {{"07", true}, {"06", false}}},
-      {"ex_importa_retorno_cobranca_qi_quata", "00000055555", 71, 329, 237, 329, {{"08", true}, {"06", false}}},
-      {"ex_importa_retorno_cobranca_uy3", "00000055555", 71, 457, 457, 457, {{"12", true}, {"06", false}}},
-  };
-  for (const Caso& c : casos) {
+  for (const Membro& m : kMembros) {
+    const Bancos& c = m.bancos;
     // the name check: only the file named for the member's bank passes
     Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 10");
     for (const auto& [ocorrencia, liquida] : c.movimento) {
@@ -458,14 +460,14 @@ TEST_F(RetornoMembrosBancosTest, EachRoutineGetsTheMembersBank) {
       detalhe.Em(c.posicao_nosso_numero, c.nosso_numero).Em(31, "044444").Em(109, ocorrencia);
       tela().nome_arquivo = GravaArquivo("P" + std::to_string(static_cast<int>(c.nome)) + ".RET", Linhas({detalhe}));
       tela().rgLayout.item_index = 1;
-      retorno::ImportaPorExportacao(c.exportacao, tela());
-      ASSERT_EQ(cds().RecordCount(), 1u) << c.exportacao;
-      EXPECT_EQ(Coluna(0, "SEQUENCIAL_TITULO_RECEBER").AsFloat(), 3000 + c.titulo) << c.exportacao;
-      EXPECT_EQ(Coluna(0, "SEQUENCIAL_CONTA_CORRENTE").AsFloat(), 4000 + c.conta) << c.exportacao;
-      EXPECT_EQ(Coluna(0, "EXECUTA_MOV_BANCARIO").AsInteger(), liquida ? 1 : 0) << c.exportacao << " " << ocorrencia;
+      retorno::ImportaPorExportacao(m.exportacao, tela());
+      ASSERT_EQ(cds().RecordCount(), 1u) << m.exportacao;
+      EXPECT_EQ(Coluna(0, "SEQUENCIAL_TITULO_RECEBER").AsFloat(), 3000 + c.titulo) << m.exportacao;
+      EXPECT_EQ(Coluna(0, "SEQUENCIAL_CONTA_CORRENTE").AsFloat(), 4000 + c.conta) << m.exportacao;
+      EXPECT_EQ(Coluna(0, "EXECUTA_MOV_BANCARIO").AsInteger(), liquida ? 1 : 0) << m.exportacao << " " << ocorrencia;
     }
     tela().nome_arquivo = GravaArquivo("P999.RET", Linhas({Detalhe()}));
-    EXPECT_THROW(retorno::ImportaPorExportacao(c.exportacao, tela()), framework::SilentAbort) << c.exportacao;
+    EXPECT_THROW(retorno::ImportaPorExportacao(m.exportacao, tela()), framework::SilentAbort) << m.exportacao;
   }
 }
 

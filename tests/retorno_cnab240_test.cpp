@@ -9,7 +9,6 @@
 namespace cobranca {
 namespace {
 
-using testing::GravaArquivo;
 using testing::Linhas;
 using testing::Registro400;
 

@@ -234,7 +234,7 @@ TEST_F(RetornoMolduraArquivoTest, APipeIsReadLikeAFile) {
   Importa(cano.Nome());
   EXPECT_EQ(lidas_, linhas);
   EXPECT_EQ(tela().ProgressaoImportacao.max, 4);
-  Importa(testing::GravaArquivo("como_o_cano.ret", conteudo));
+  Importa(GravaArquivo("como_o_cano.ret", conteudo));
   EXPECT_EQ(lidas_, linhas);
   EXPECT_EQ(tela().ProgressaoImportacao.max, 4);
 }
@@ -259,7 +259,7 @@ TEST_F(RetornoMolduraArquivoTest, AFileThatBeginsWithARemittanceHeaderIsRefusedW
       {Registro400(400, "1").Em(2, "01"), false, "no header: a detail comes first"},
   };
   for (const Caso& c : casos) {
-    const std::string nome = testing::GravaArquivo("primeiro_registro.ret", testing::Linhas({c.primeira, "1 evento"}));
+    const std::string nome = GravaArquivo("primeiro_registro.ret", testing::Linhas({c.primeira, "1 evento"}));
     if (!c.recusado) {
       Importa(nome);
       EXPECT_EQ(lidas_.size(), 2u) << c.porque;

@@ -1,6 +1,6 @@
 // What the return import tests share: a session on a database with the return
 // fixture, a return screen on it, records built position by position, and files
-// written under the test's temporary folder or handed over through a pipe.
+// written under the test's own temporary folder or handed over through a pipe.
 #pragma once
 
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "framework/user_interaction.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "support/fixtures.h"
+#include "support/temp_folder.h"
 #include "support/test_database.h"
 #include "text/datetime.h"
 
@@ -42,13 +43,13 @@ class Registro400 {
   std::string texto_;
 };
 
-inline std::string GravaArquivo(const std::string& nome, const std::string& conteudo) {
-  // tests run in parallel processes: each keeps its own folder, and names stay as given
-  std::filesystem::path pasta = std::filesystem::path(::testing::TempDir()) / ("cobranca_retorno_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(pasta);
+// Writes `conteudo` as the file `nome` of `pasta` (names stay as given: some
+// tests check a bank's file-name rule); gives its path.
+inline std::string GravaArquivo(const TempFolder& pasta, const std::string& nome, const std::string& conteudo) {
   std::string caminho = (pasta / nome).string();
   std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
   out << conteudo;
+  if (!out.flush()) throw std::runtime_error("cannot write " + caminho);
   return caminho;
 }
 
@@ -102,6 +103,10 @@ class RetornoTeste : public ::testing::Test {
   }
 
   void Sql(const std::string& script) { sessao_->conn().ExecuteScript(script); }
+  // A file of the test's own folder, gone with the test.
+  std::string GravaArquivo(const std::string& nome, const std::string& conteudo) {
+    return testing::GravaArquivo(pasta_, nome, conteudo);
+  }
   retorno::TF_ArquivoRetornoDetalhe& tela() { return *tela_; }
   retorno::MemDataSet& cds() { return tela_->cdsRetorno; }
   // A column of a posted row of cdsRetorno.
@@ -109,6 +114,7 @@ class RetornoTeste : public ::testing::Test {
     return cds().Value(linha, static_cast<size_t>(cds().FindColumn(nome)));
   }
 
+  TempFolder pasta_{"cobranca_retorno"};
   std::unique_ptr<TestSession> sessao_;
   std::unique_ptr<retorno::TF_ArquivoRetornoDetalhe> tela_;
 };

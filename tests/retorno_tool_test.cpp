@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "retorno_test_support.h"
 #include "support/fixtures.h"
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 
 namespace cobranca {
 namespace {
@@ -23,14 +25,14 @@ class RetornoToolTest : public ::testing::Test {
     std::string out, err;
   };
 
+  // One demo database for the suite, in a folder that goes with it.
   static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() / ("cobranca_retorno_tool_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    pasta_ = std::make_unique<testing::TempFolder>("cobranca_retorno_tool");
+    dir_ = pasta_->path();
     db_ = (dir_ / "demo.db").string();
     ASSERT_EQ(Roda("db demo --db " + db_).status, 0);
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { pasta_.reset(); }
 
   static Saida Roda(const std::string& args) {
     const std::string err = (dir_ / "stderr.txt").string();
@@ -45,10 +47,12 @@ class RetornoToolTest : public ::testing::Test {
     return Roda("retorno --db " + db_ + " " + args + " " + arquivo);
   }
 
+  static std::unique_ptr<testing::TempFolder> pasta_;
   static fs::path dir_;
   static std::string db_;
 };
 
+std::unique_ptr<testing::TempFolder> RetornoToolTest::pasta_;
 fs::path RetornoToolTest::dir_;
 std::string RetornoToolTest::db_;
 
