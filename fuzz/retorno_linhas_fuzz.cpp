@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "framework/user_interaction.h"
-#include "library/inspect.h"
+#include "library/field_reader.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/importadores.h"
 #include "retorno/moldura.h"

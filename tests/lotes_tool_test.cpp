@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 
 namespace cobranca {
 namespace {
@@ -18,30 +19,19 @@ namespace fs = std::filesystem;
 
 class LotesToolTest : public ::testing::Test {
  protected:
-  struct Saida {
-    int status;
-    std::string out, err;
-  };
+  using Saida = testing::ToolRunApart;
 
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cobranca_lotes_tool_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     db_ = (dir_ / "demo.db").string();
     ASSERT_EQ(Roda("db demo --db " + db_).status, 0);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   Saida Roda(const std::string& args) {
-    const std::string err = (dir_ / "stderr.txt").string();
-    testing::ToolRun run = testing::RunTool(args + " 2>" + err, false);
-    std::ifstream in(err);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return {run.status, run.out, ss.str()};
+    return testing::RunToolApart(args, dir_);
   }
 
-  fs::path dir_;
+  testing::TempFolder pasta_{"cobranca_lotes_tool"};
+  const fs::path dir_ = pasta_.path();
   std::string db_;
 };
 

@@ -20,10 +20,7 @@ namespace fs = std::filesystem;
 
 class RetornoToolTest : public ::testing::Test {
  protected:
-  struct Saida {
-    int status;
-    std::string out, err;
-  };
+  using Saida = testing::ToolRunApart;
 
   // One demo database for the suite, in a folder that goes with it.
   static void SetUpTestSuite() {
@@ -35,12 +32,7 @@ class RetornoToolTest : public ::testing::Test {
   static void TearDownTestSuite() { pasta_.reset(); }
 
   static Saida Roda(const std::string& args) {
-    const std::string err = (dir_ / "stderr.txt").string();
-    testing::ToolRun run = testing::RunTool(args + " 2>" + err, false);
-    std::ifstream in(err);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return {run.status, run.out, ss.str()};
+    return testing::RunToolApart(args, dir_);
   }
 
   static Saida Retorno(const std::string& args, const std::string& arquivo) {

@@ -1,5 +1,5 @@
 #include "layouts/catalog.h"
-#include "library/inspect.h"
+#include "library/field_reader.h"
 #include "retorno/importadores.h"
 
 namespace cobranca::library {

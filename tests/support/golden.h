@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "library/inspect.h"
+#include "library/field_reader.h"
 #include "support/fixtures.h"
 
 namespace cobranca::testing {

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace cobranca::testing {
@@ -27,6 +30,20 @@ inline ToolRun RunTool(const std::string& args, bool merge_stderr = true, const 
   int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+struct ToolRunApart {
+  int status;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// The program with its standard error kept apart, through a file in `dir`.
+inline ToolRunApart RunToolApart(const std::string& args, const std::filesystem::path& dir) {
+  const std::string err = (dir / "stderr.txt").string();
+  const ToolRun run = RunTool(args + " 2>" + err, false);
+  std::ifstream in(err, std::ios::binary);
+  return {run.status, run.out, std::string(std::istreambuf_iterator<char>(in), {})};
 }
 
 }  // namespace cobranca::testing

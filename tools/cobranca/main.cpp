@@ -15,7 +15,7 @@
 #include "db/query.h"
 #include "db/sql_tokens.h"
 #include "library/export_table.h"
-#include "inspect_command.h"
+#include "field_reader_command.h"
 #include "lotes_command.h"
 #include "output.h"
 #include "plugin.h"

@@ -1,4 +1,4 @@
-#include "library/inspect.h"
+#include "library/field_reader.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "library/inspect.h"
+#include "library/field_reader.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "inspect_command.h"
+#include "field_reader_command.h"
 
 #include <fstream>
 #include <iostream>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "library/inspect.h"
+#include "library/field_reader.h"
 #include "output.h"
 #include "text/encoding.h"
 

@@ -2,7 +2,7 @@
 // breaks a table, on small tables of our own.
 #include <gtest/gtest.h>
 
-#include "library/inspect.h"
+#include "library/field_reader.h"
 #include "support/fixtures.h"
 
 namespace cobranca {
