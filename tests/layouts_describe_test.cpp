@@ -10,6 +10,7 @@
 #include "db/query.h"
 #include "layouts/catalog.h"
 #include "layouts_generation.h"
+#include "library/field_reader.h"
 #include "text/format_settings.h"
 #include "text/position_table.h"
 
@@ -19,20 +20,6 @@ namespace {
 using layouts::Layout;
 using text::FieldSpec;
 using text::RecordSpec;
-
-// What a record is by its fields that never vary: the first described record
-// whose constant fields all hold their characters, of the line's width.
-const RecordSpec* KindOf(const std::vector<RecordSpec>& specs, std::string_view line) {
-  for (const RecordSpec& s : specs) {
-    const int width = static_cast<int>(line.size());
-    if (width != s.width && width != s.short_width) continue;
-    const bool all = std::all_of(s.fields.begin(), s.fields.end(), [&](const FieldSpec& f) {
-      return f.constant.empty() || f.last > width || text::FieldText(f, line) == f.constant;
-    });
-    if (all) return &s;
-  }
-  return nullptr;
-}
 
 // The row a line was written from, its number in the file and the file's
 // number of lines: what a telling field must read.
@@ -172,8 +159,11 @@ TEST_P(LayoutGoldenRead, TellingFieldsReadTheValuesOfTheirRows) {
   db::Query& rows = form_.qryRemessaCNAB400;
   ASSERT_FALSE(rows.IsEmpty());
 
-  const std::vector<RecordSpec> specs = Described(g).Describe();
-  const std::vector<std::string> lines = testing::SplitRecords(testing::ReadFixture(g.golden));
+  // read back as cobranca inspect reads it, by this layout's tables
+  const library::PositionTables tables{g.layout, library::ExportKind::Generator, Described(g).Describe()};
+  const std::string bytes = testing::ReadFixture(g.golden);
+  const library::FileInspection file(bytes, {}, &tables);
+  const size_t lines = file.size();
   // the first detail record of a row moves to the next row
   std::string detail;
   for (const Layout::Entry& e : Described(g).entries())
@@ -181,9 +171,11 @@ TEST_P(LayoutGoldenRead, TellingFieldsReadTheValuesOfTheirRows) {
   size_t checked = 0;
   rows.First();
   bool first_detail = true;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const RecordSpec* kind = KindOf(specs, lines[i]);
+  for (size_t i = 0; i < lines; ++i) {
+    const library::InspectedRecord record = file.Read(i);
+    const RecordSpec* kind = record.kind;
     ASSERT_NE(kind, nullptr) << g.golden << ": line " << i + 1 << " is no record of the layout";
+    EXPECT_FALSE(record.Flagged()) << g.golden << ": line " << i + 1 << " breaks its record's table";
     // the header and the trailers read the first row, the other records the row they follow
     if (kind->name == detail) {
       if (!first_detail) rows.Next();
@@ -192,14 +184,13 @@ TEST_P(LayoutGoldenRead, TellingFieldsReadTheValuesOfTheirRows) {
     if (kind->name.find("trailer") == 0) rows.First();
     for (const Telling& t : g.telling) {
       if (kind->name != t.record) continue;
-      auto field = std::find_if(kind->fields.begin(), kind->fields.end(),
-                                [&](const FieldSpec& f) { return f.label == t.label; });
-      ASSERT_NE(field, kind->fields.end()) << kind->name << " has no field \"" << t.label << "\"";
-      const std::string_view raw = text::FieldText(*field, lines[i]);
-      const text::FieldValue v = text::ReadField(*field, raw);
-      EXPECT_EQ(v.problem, "") << g.golden << ": line " << i + 1 << ", " << t.label;
-      const std::string got = v.text.empty() ? std::string(raw) : v.text;  // text and digits read as they stand
-      const std::string want = t.expected({rows, conn_, i + 1, lines.size()});
+      auto field = std::find_if(record.fields.begin(), record.fields.end(),
+                                [&](const library::InspectedField& f) { return f.spec->label == t.label; });
+      ASSERT_NE(field, record.fields.end()) << kind->name << " has no field \"" << t.label << "\"";
+      EXPECT_EQ(field->value.problem, "") << g.golden << ": line " << i + 1 << ", " << t.label;
+      // text and digits read as they stand
+      const std::string got = field->value.text.empty() ? std::string(field->raw) : field->value.text;
+      const std::string want = t.expected({rows, conn_, i + 1, lines});
       EXPECT_EQ(t.bare ? Bare(got) : got, t.bare ? Bare(want) : want)
           << g.golden << ": line " << i + 1 << ", " << t.label;
       ++checked;
