@@ -1,7 +1,6 @@
 #include "library/field_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace cobranca::library {
 
@@ -191,9 +190,7 @@ std::vector<std::string> FieldDifferences(std::string_view got, std::string_view
       const InspectedField& fa = ra.fields[f];
       const InspectedField& fb = rb.fields[f];
       if (fa.raw == fb.raw) continue;
-      char at[32];
-      std::snprintf(at, sizeof at, "%03d-%03d ", fa.spec->first, fa.spec->last);
-      out.push_back(record + ", " + at + fa.spec->label + ": " + Quoted(fa.raw, fa.value) + ", era " +
+      out.push_back(record + ", " + text::Positions(*fa.spec) + " " + fa.spec->label + ": " + Quoted(fa.raw, fa.value) + ", era " +
                     Quoted(fb.raw, fb.value));
     }
   }

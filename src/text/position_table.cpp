@@ -85,6 +85,12 @@ FieldValue Inscription(std::string_view raw) {
 
 }  // namespace
 
+std::string Positions(const FieldSpec& field) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%03d-%03d", field.first, field.last);
+  return buf;
+}
+
 int CnabYear(int two_digits) { return two_digits < 70 ? 2000 + two_digits : 1900 + two_digits; }
 
 std::string_view FieldText(const FieldSpec& field, std::string_view line) {

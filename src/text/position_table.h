@@ -51,6 +51,9 @@ FieldValue ReadField(const FieldSpec& field, std::string_view raw);
 // inside it.
 std::string_view FieldText(const FieldSpec& field, std::string_view line);
 
+// The field's positions as the manuals print them: "127-139".
+std::string Positions(const FieldSpec& field);
+
 // Year of a two-digit year as the banks' CNAB files mean it: 00-69 are 2000s,
 // 70-99 the 1900s.
 int CnabYear(int two_digits);

@@ -37,12 +37,6 @@ const library::PositionTables* Named(const InspectOptions& o) {
 // Bank files are Windows-1252; the terminal and JSON want UTF-8.
 std::string Shown(std::string_view bytes) { return text::Cp1252ToUtf8(bytes); }
 
-std::string Positions(const text::FieldSpec& f) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%03d-%03d", f.first, f.last);
-  return buf;
-}
-
 void PrintTableRecord(const library::InspectedRecord& r, std::ostream& out) {
   out << "registro " << r.number << ": " << (r.kind ? r.kind->name : "?") << " (" << r.line.size()
       << " caracteres)\n";
@@ -55,7 +49,7 @@ void PrintTableRecord(const library::InspectedRecord& r, std::ostream& out) {
   std::vector<std::vector<std::string>> rows;
   rows.reserve(r.fields.size());
   for (const library::InspectedField& f : r.fields) {
-    rows.push_back({Positions(*f.spec), f.spec->label, Shown(f.raw), f.value.text,
+    rows.push_back({text::Positions(*f.spec), f.spec->label, Shown(f.raw), f.value.text,
                     f.value.problem});
     table.Measure(rows.back());
   }
