@@ -200,7 +200,8 @@ TEST_F(FrameworkPreview, PrintingWritesAFileAPersonCanOpen) {
   preview.Execute(report_);
   ASSERT_EQ(ui_->file_requests.size(), 2u);
   EXPECT_TRUE(ui_->file_requests[0].save);
-  EXPECT_EQ(ui_->file_requests[0].file_name, "Divergências Homologação Remessa-Retorno.html");
+  EXPECT_EQ(ui_->file_requests[0].file_name, "Divergências Homologação Remessa-Retorno.pdf");
+  EXPECT_EQ(ui_->file_requests[0].filter, "Documento PDF (*.pdf)|*.pdf|Página HTML (*.html)|*.html");
   std::ifstream in(path);
   ASSERT_TRUE(in.good());
   std::stringstream ss;

@@ -1,6 +1,7 @@
 // The batch verbs of the host stand-in on the demo database: listing an
-// account's batches, a new batch numbered after the last, and the refusals the
-// batches screen shows, on standard error with status 1.
+// account's batches, a new batch numbered after the last, a batch's report and
+// the divergence report printed to a file, and the refusals the batches screen
+// shows, on standard error with status 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "support/pdf_facts.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
 
@@ -89,6 +91,44 @@ TEST_F(LotesToolTest, RefusalsEndWithTheScreensMessage) {
   EXPECT_NE(repetida.err.find("UNIQUE"), std::string::npos) << repetida.err;
   Saida lista = Roda("lotes --db " + db_ + " --conta 0012345 --format csv");
   EXPECT_NE(lista.out.find("\n1,"), std::string::npos) << lista.out;  // batch 1 is still there
+}
+
+TEST_F(LotesToolTest, PrintsABatchsReportAndTheDivergencesToAFile) {
+  const std::string pdf = (dir_ / "lote1.pdf").string();
+  Saida s = Roda("lote imprimir --db " + db_ + " --lote 1 --out " + pdf);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(s.out, "Relatório do lote 1 gravado em " + pdf + "\n");
+  testing::PdfFacts facts = testing::ReadPdf(pdf);
+  EXPECT_EQ(facts.page_size, "612 x 792 pts (letter)");
+  ASSERT_EQ(facts.pages, 1);
+  EXPECT_NE(facts.texts[0].find("Remessa de Títulos Bancários"), std::string::npos) << facts.texts[0];
+  EXPECT_NE(facts.texts[0].find("KORAX DEMONSTRAÇÃO COMÉRCIO LTDA"), std::string::npos) << facts.texts[0];
+  EXPECT_EQ(facts.images, 1);  // the company's logo
+
+  ASSERT_EQ(Roda("sql --db " + db_ + " --write \"INSERT INTO KORAX_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO "
+                 "(SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, SEQUENCIAL_TITULO_RECEBER, CAMPO_ALTERADO, "
+                 "VALOR_ANTIGO, VALOR_NOVO) SELECT SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, "
+                 "SEQUENCIAL_TITULO_RECEBER, 'Carteira', '09', '06' FROM KORAX_FIN.TITULO_RECEBER "
+                 "WHERE SEQUENCIAL_TITULO_RECEBER = 1\"").status, 0);
+  const std::string html = (dir_ / "divergencias.html").string();
+  Saida d = Roda("divergencias --db " + db_ + " --out " + html);
+  ASSERT_EQ(d.status, 0) << d.err;
+  std::ifstream in(html);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("Divergências Homologação Remessa/Retorno"), std::string::npos);
+  EXPECT_NE(text.str().find("<td>Carteira</td><td>09</td><td>06</td>"), std::string::npos) << text.str();
+}
+
+TEST_F(LotesToolTest, AReportThatCannotBeWrittenFailsAndLeavesNothing) {
+  const fs::path missing = dir_ / "nao_existe" / "lote1.pdf";
+  Saida s = Roda("lote imprimir --db " + db_ + " --lote 1 --out " + missing.string());
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.err.find("Não foi possível gravar o arquivo " + missing.string()), std::string::npos) << s.err;
+  EXPECT_FALSE(fs::exists(missing.parent_path()));
+  Saida sem_lote = Roda("lote imprimir --db " + db_ + " --lote 999 --out " + (dir_ / "x.pdf").string());
+  EXPECT_EQ(sem_lote.status, 1);
+  EXPECT_NE(sem_lote.err.find("batch 999 does not exist"), std::string::npos) << sem_lote.err;
 }
 
 }  // namespace

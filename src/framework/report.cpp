@@ -1,10 +1,11 @@
 #include "framework/report.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cctype>
 #include <stdexcept>
 
 #include "db/query.h"
+#include "framework/output_file.h"
 #include "text/encoding.h"
 
 namespace cobranca::framework {
@@ -76,33 +77,51 @@ const char* ImageType(const std::string& bytes) {
 
 }  // namespace
 
-std::vector<TReportPage> TReport::Produce() {
+std::vector<TReportPage> TReport::Paginate(int rows_per_page) {
   if (BeforePrint) BeforePrint();
   std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> groups;  // each row's group value
+  std::vector<std::vector<TReportLabel>> headers;  // the header as each row would show it
+  auto text_of = [&](int r, const std::string& field, const std::string& format) {
+    TField* f = data->FindField(field);
+    if (!f) return std::string();
+    std::string pattern = format.empty() ? f->display_format : format;
+    return db::ValueDisplayText(data->RecordValue(r, f->index()), pattern);
+  };
   if (data && data->Active()) {
     for (int r = 1; r <= data->RecordCount(); ++r) {
       std::vector<std::string> cells;
-      for (const TReportColumn& c : columns) {
-        TField* f = data->FindField(c.field);
-        std::string pattern = c.display_format.empty() && f ? f->display_format : c.display_format;
-        cells.push_back(f ? db::ValueDisplayText(data->RecordValue(r, f->index()), pattern) : std::string());
-      }
+      for (const TReportColumn& c : columns) cells.push_back(text_of(r, c.field, c.display_format));
       rows.push_back(std::move(cells));
+      groups.push_back(group_field.empty() ? std::string() : text_of(r, group_field, {}));
+      std::vector<TReportLabel> labels = header;
+      for (TReportLabel& l : labels)
+        if (!l.field.empty()) l.value = text_of(r, l.field, {});
+      headers.push_back(std::move(labels));
     }
   }
-  // fixed lines per page: title, header, blank, captions, rule, rule, footer
-  const int fixed = 6 + (header.empty() ? 0 : 1) + (footer.empty() ? 0 : 1);
-  const int per_page = std::max(1, lines_per_page - fixed);
+  const int per_page = std::max(1, rows_per_page);
   const int summary_lines = summary.empty() ? 0 : 1;
   std::vector<TReportPage> pages;
   size_t next = 0;
   do {
     TReportPage page;
     page.number = static_cast<int>(pages.size()) + 1;
-    while (next < rows.size() && static_cast<int>(page.rows.size()) < per_page) page.rows.push_back(rows[next++]);
+    page.header = next < rows.size() ? headers[next] : header;
+    const size_t first = next;
+    while (next < rows.size() && static_cast<int>(page.rows.size()) < per_page &&
+           (next == first || groups[next] == groups[first]))
+      page.rows.push_back(rows[next++]);
     page.last = next >= rows.size() && static_cast<int>(page.rows.size()) + summary_lines <= per_page;
     pages.push_back(std::move(page));
   } while (!pages.back().last);
+  return pages;
+}
+
+std::vector<TReportPage> TReport::Produce() {
+  // fixed lines per page: title, header, blank, captions, rule, rule, footer
+  const int fixed = 6 + (header.empty() ? 0 : 1) + (footer.empty() ? 0 : 1);
+  std::vector<TReportPage> pages = Paginate(lines_per_page - fixed);
 
   std::string captions, rule;
   for (const TReportColumn& c : columns) {
@@ -115,7 +134,7 @@ std::vector<TReportPage> TReport::Produce() {
   }
   for (TReportPage& page : pages) {
     page.lines.push_back(title);
-    if (!header.empty()) page.lines.push_back(LabelLine(header));
+    if (!header.empty()) page.lines.push_back(LabelLine(page.header));
     page.lines.push_back("");
     page.lines.push_back(captions);
     page.lines.push_back(rule);
@@ -147,7 +166,7 @@ std::string TReport::Html(const std::vector<TReportPage>& pages) const {
     h += "<section class=\"page\">\n";
     if (image) h += "<img alt=\"\" src=\"data:" + std::string(image) + ";base64," + Base64(logo) + "\">\n";
     h += "<h1>" + Escape(title) + "</h1>\n";
-    for (const TReportLabel& l : header) h += "<div>" + Escape(l.caption) + " <b>" + Escape(l.value) + "</b></div>\n";
+    for (const TReportLabel& l : page.header) h += "<div>" + Escape(l.caption) + " <b>" + Escape(l.value) + "</b></div>\n";
     h += "<table><thead><tr>";
     auto cls = [](TAlignment a) {
       return a == TAlignment::RightJustify ? std::string(" class=\"r\"")
@@ -170,12 +189,25 @@ std::string TReport::Html(const std::vector<TReportPage>& pages) const {
   return h + "</body></html>\n";
 }
 
+void WriteReportFile(const std::string& path, std::string_view bytes) {
+  try {
+    OutputFile out(path);
+    out.Write(bytes);
+    out.Commit();
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("Não foi possível gravar o arquivo " + path + " (" + e.what() + ")");
+  }
+}
+
+void TReport::Save(const std::string& path) {
+  std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".pdf") SavePdf(path);
+  else SaveHtml(path);
+}
+
 void TReport::SaveHtml(const std::string& path) {
-  std::string html = Html(Produce());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Não foi possível gravar o arquivo " + path);
-  out << html;
-  if (!out) throw std::runtime_error("Não foi possível gravar o arquivo " + path);
+  WriteReportFile(path, Html(Produce()));
 }
 
 }  // namespace cobranca::framework

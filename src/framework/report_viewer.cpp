@@ -84,12 +84,12 @@ void TppViewer::Print() {
   std::string name_part = report->title.empty() ? std::string("relatorio") : report->title;
   std::replace(name_part.begin(), name_part.end(), '/', '-');  // a title is no path
   std::replace(name_part.begin(), name_part.end(), '\\', '-');
-  request.file_name = name_part + ".html";
-  request.filter = "Página HTML (*.html)|*.html";
-  request.default_ext = "html";
+  request.file_name = name_part + ".pdf";
+  request.filter = "Documento PDF (*.pdf)|*.pdf|Página HTML (*.html)|*.html";
+  request.default_ext = "pdf";
   std::optional<std::string> path = UI().ChooseFile(request);
   if (!path) return;
-  report->SaveHtml(*path);
+  report->Save(*path);
 }
 
 }  // namespace cobranca::framework

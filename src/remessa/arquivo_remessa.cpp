@@ -7,6 +7,8 @@
 #include "framework/application.h"
 #include "framework/mensagem.h"
 #include "framework/pesquisa_global7.h"
+#include "remessa/relatorio_comum.h"
+#include "remessa/relatorio_remessa.h"
 #include "session/data_services.h"
 #include "session/global_library.h"
 #include "text/datetime.h"
@@ -237,8 +239,9 @@ void TF_ArquivoRemessa::Main_CDSAfterPost(TDataSet&) { HabilitaConta(); }
 void TF_ArquivoRemessa::Main_CDSAfterDelete(TDataSet&) { HabilitaConta(); }
 
 void TF_ArquivoRemessa::B_PrintClick() {
-  // The report "Remessa de Títulos Bancários" comes with the reports as PDF.
-  throw std::runtime_error("the batch report is not available in this build");
+  if (!Main_CDS.Active() || Main_CDS.IsEmpty()) return;
+  RelatorioRemessa relatorio(Main_CDS.FieldByName("SEQUENCIAL_REMESSA").AsFloat());
+  MostraNaVisualizacao(relatorio.relatorio());
 }
 
 double TF_ArquivoRemessa::PesquisaSequencialCC(const std::string& numero_conta) {

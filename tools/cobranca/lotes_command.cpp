@@ -1,16 +1,20 @@
 #include "lotes_command.h"
 
 #include <iostream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "db/query.h"
 #include "framework/application.h"
+#include "framework/preview7.h"
 #include "library/entry_points.h"
 #include "output.h"
 #include "remessa/arquivo_remessa.h"
+#include "remessa/relatorio_divergencias.h"
 #include "session/global_library.h"
 #include "text/encoding.h"
 
@@ -25,38 +29,93 @@ const std::vector<std::string> kColunas = {"SEQUENCIAL_REMESSA", "DATA",        
                                            "DESC_TIPO_REMESSA",  "TITULOS",      "VALOR_AGREGADO",
                                            "IDENTIFICADOR_REMESSA", "NOME_ARQUIVO", "DATA_ENVIO", "USUARIO"};
 
-// The library as the host has it: loaded, connected, and the batches screen
-// opened non-modally; all of it released on every path.
-class Sessao {
+// The library as the host has it: loaded and connected; released on every path.
+class Biblioteca {
  public:
-  Sessao(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa) {
+  Biblioteca(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa) {
     library::LoadLibrary();
     try {
       library::DBSyncXE(text::Utf8ToCp1252("SERVER NAME=" + o.database + "\r\nUSER NAME=" + user + "\r\nPASSWORD=" +
                                            password + "\r\nDEFAULT COMPANY=" + std::to_string(empresa) + "\r\n"));
-      remessa::Ex_F_ArquivoRemessa(false);
     } catch (...) {
       library::LibExit();
       throw;
     }
-    tela_ = remessa::F_ArquivoRemessa;
   }
-  ~Sessao() {
-    framework::Application().Free(tela_);
+  ~Biblioteca() {
     try {
       library::LibExit();
     } catch (const std::exception&) {
       // nothing is left to release
     }
   }
+  Biblioteca(const Biblioteca&) = delete;
+  Biblioteca& operator=(const Biblioteca&) = delete;
+};
+
+// The library with the batches screen opened non-modally, as the host opens it.
+class Sessao {
+ public:
+  Sessao(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa)
+      : biblioteca_(o, user, password, empresa) {
+    remessa::Ex_F_ArquivoRemessa(false);
+    tela_ = remessa::F_ArquivoRemessa;
+  }
+  ~Sessao() { framework::Application().Free(tela_); }
   Sessao(const Sessao&) = delete;
   Sessao& operator=(const Sessao&) = delete;
 
   TF_ArquivoRemessa& tela() { return *tela_; }
 
  private:
+  Biblioteca biblioteca_;
   TF_ArquivoRemessa* tela_ = nullptr;
 };
+
+// The person at the preview: answers the print dialog with the file asked
+// for, prints and closes the preview; every other message goes to standard
+// error. Whether the report reached the file is known afterwards.
+class ImpressaoNoArquivo : public framework::ConsoleInteraction {
+ public:
+  explicit ImpressaoNoArquivo(std::string saida) : ConsoleInteraction(std::cerr), saida_(std::move(saida)) {}
+
+  framework::ModalResult ShowMessage(const framework::MessageRequest& request) override {
+    if (request.kind == framework::MessageKind::Error) falhou_ = true;
+    return ConsoleInteraction::ShowMessage(request);
+  }
+  std::optional<std::string> ChooseFile(const framework::FileRequest&) override {
+    perguntado_ = true;
+    return saida_;
+  }
+  bool impresso() const { return perguntado_ && !falhou_; }
+
+ private:
+  std::string saida_;
+  bool perguntado_ = false;
+  bool falhou_ = false;
+};
+
+// Runs `mostra`, which opens a report in the preview, and prints it to `saida`;
+// true when the file was written.
+bool ImprimeNoArquivo(const std::string& saida, const std::function<void()>& mostra) {
+  auto porta = std::make_unique<ImpressaoNoArquivo>(saida);
+  ImpressaoNoArquivo& impressao = *porta;
+  std::unique_ptr<framework::UserInteraction> anterior = framework::SetUI(std::move(porta));
+  framework::ModalLoop loop_anterior = framework::SetModalLoop([](framework::TForm& form) {
+    if (auto* preview = dynamic_cast<framework::TCF_Preview7*>(&form)) preview->ClickOn(preview->B_Imprime);
+    form.Close();
+  });
+  struct Restaura {
+    std::unique_ptr<framework::UserInteraction>& porta;
+    framework::ModalLoop& loop;
+    ~Restaura() {
+      framework::SetModalLoop(std::move(loop));
+      framework::SetUI(std::move(porta));
+    }
+  } restaura{anterior, loop_anterior};
+  const bool completo = framework::DispatchUserEvent(mostra);
+  return completo && impressao.impresso();
+}
 
 // Picks the company and types the account number as a user would; false when
 // the screen refused the account (its message was shown).
@@ -127,7 +186,10 @@ LotesCommands AddLotesCommands(CLI::App& app, LotesOptions& o) {
   lote->require_subcommand(1);
   c.novo = lote->add_subcommand("novo", "create a batch for the account, as the screen's New does");
   c.excluir = lote->add_subcommand("excluir", "delete a batch, as the screen's Delete does");
-  for (CLI::App* cmd : {c.lotes, c.novo, c.excluir}) {
+  c.imprimir = lote->add_subcommand("imprimir", "print a batch's report to a PDF or HTML file, as the screen's Print does");
+  c.divergencias = app.add_subcommand(
+      "divergencias", "print the divergence report of the last homologation check to a PDF or HTML file");
+  for (CLI::App* cmd : {c.lotes, c.novo, c.excluir, c.imprimir, c.divergencias}) {
     cmd->add_option("--db", o.database, "database file")->required();
     cmd->add_option("--user", o.user, "database user");
   }
@@ -136,11 +198,31 @@ LotesCommands AddLotesCommands(CLI::App& app, LotesOptions& o) {
     cmd->add_option("--empresa", o.empresa, "company code (default: the session's)");
   }
   c.lotes->add_option("--format", o.format, "table, csv or json")->check(CLI::IsMember({"table", "csv", "json"}));
-  c.excluir->add_option("--lote", o.lote, "the batch key (SEQUENCIAL_REMESSA)")->required();
+  for (CLI::App* cmd : {c.excluir, c.imprimir})
+    cmd->add_option("--lote", o.lote, "the batch key (SEQUENCIAL_REMESSA)")->required();
+  for (CLI::App* cmd : {c.imprimir, c.divergencias})
+    cmd->add_option("--out", o.saida, "the file to write: FILE.pdf, or FILE.html")->required();
   return c;
 }
 
 int RunLotes(const LotesCommands& c, const LotesOptions& o, const std::string& user, const std::string& password) {
+  if (*c.divergencias) {
+    Biblioteca biblioteca(o, user, password, 1);
+    if (!ImprimeNoArquivo(o.saida, [] { remessa::MostraRelatorioDivergencias(); })) return 1;
+    std::cout << "Relatório gravado em " << o.saida << "\n";
+    return 0;
+  }
+  if (*c.imprimir) {
+    Sessao sessao(o, user, password, 1);
+    const LoteGravado gravado = LeLote(o.lote);
+    TF_ArquivoRemessa& tela = sessao.tela();
+    if (!EscolheConta(tela, gravado.empresa, gravado.conta)) return 1;
+    if (!tela.Main_CDS.Locate("SEQUENCIAL_REMESSA", db::Value::Integer(o.lote)))
+      throw std::runtime_error("batch " + std::to_string(o.lote) + " is not in its account's list");
+    if (!ImprimeNoArquivo(o.saida, [&] { tela.ClickOn(tela.B_Print); })) return 1;
+    std::cout << "Relatório do lote " << o.lote << " gravado em " << o.saida << "\n";
+    return 0;
+  }
   if (*c.excluir) {
     Sessao sessao(o, user, password, 1);
     const LoteGravado gravado = LeLote(o.lote);

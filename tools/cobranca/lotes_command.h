@@ -1,7 +1,9 @@
 // The batch verbs: "lotes" lists an account's remittance batches, "lote novo"
-// creates one and "lote excluir" deletes one, each by driving the batches
-// screen (remessa/arquivo_remessa.h) through its handlers as a user would. The
-// screen's messages go to standard error; a refusal ends with status 1.
+// creates one, "lote excluir" deletes one and "lote imprimir" prints one, each
+// by driving the batches screen (remessa/arquivo_remessa.h) through its
+// handlers as a user would; "divergencias" prints the divergence report of the
+// last homologation check as the generation shows it. The screens' messages go
+// to standard error; a refusal ends with status 1.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +19,18 @@ struct LotesOptions {
   std::string conta;         // the account number, as typed on the screen
   int64_t empresa = 0;       // 0: the session's company
   std::string format = "table";
-  int64_t lote = 0;          // the batch key (lote excluir)
+  int64_t lote = 0;          // the batch key (lote excluir, lote imprimir)
+  std::string saida;         // the printed report: FILE.pdf or FILE.html
 };
 
 struct LotesCommands {
   CLI::App* lotes = nullptr;
   CLI::App* novo = nullptr;
   CLI::App* excluir = nullptr;
+  CLI::App* imprimir = nullptr;
+  CLI::App* divergencias = nullptr;
+
+  bool chosen() const { return *lotes || *novo || *excluir || *imprimir || *divergencias; }
 };
 
 LotesCommands AddLotesCommands(CLI::App& app, LotesOptions& options);

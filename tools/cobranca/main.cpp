@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
       tool::RunRemessa(remessa_options, c.user, c.password);
     }
     if (*inspect_cmd) return tool::RunInspect(inspect_options, std::cout);
-    if (*lotes_cmds.lotes || *lotes_cmds.novo || *lotes_cmds.excluir) {
+    if (lotes_cmds.chosen()) {
       RequireDatabaseFile(lotes_options.database);
       Credentials c = ResolveCredentials(lotes_options.database, lotes_options.user);
       return tool::RunLotes(lotes_cmds, lotes_options, c.user, c.password);
