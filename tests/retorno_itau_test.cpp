@@ -137,6 +137,16 @@ TEST_F(RetornoItauTest, ReasonsAreDecodedByTheOccurrencesTable) {
   EXPECT_EQ(Erros().size(), 0u);
 }
 
+// Without the keys the remittance wrote, the title is found by its bank number and
+// the account by its number at the bank.
+TEST_F(RetornoItauTest, TitleAndAccountAreFoundByTheBanksNumbers) {
+  Importa(Linhas({Detalhe("06").Em(38, "0000000000000000000000000")}));
+  ASSERT_EQ(cds().RecordCount(), 1u);
+  EXPECT_EQ(Coluna(0, "SEQUENCIAL_TITULO_RECEBER").AsFloat(), 1003);
+  EXPECT_EQ(Coluna(0, "SEQUENCIAL_CONTA_CORRENTE").AsFloat(), 13);
+  EXPECT_EQ(Coluna(0, "SEQUENCIAL_CONTA_ORIGINAL").AsFloat(), 13);
+}
+
 TEST_F(RetornoItauTest, AnEmptyCreditDateStaysNull) {
   for (const char* credito : {"      ", "000000"}) {
     SCOPED_TRACE(credito);
