@@ -211,7 +211,8 @@ TEST_F(LayoutItau, AValueLongerThanItsFieldWritesNoFile) {
 }
 
 // The demo company reaches every member through its accounts' configuration, and
-// Itaú's return of its batches reads as the bank means it.
+// Itaú's return of its batches reads as the bank means it: the entries confirmed,
+// the payment within the discount period (3.104,00 gross of the 2,50 costs) settles.
 TEST(LayoutItauDemo, EveryMemberIsTheExportOfADemoBatchAndItsReturnImports) {
   const testing::TempFolder dir("cobranca_itau_demo");
   const std::string db = (dir / "demo.db").string(), out = (dir / "remessa.rem").string();
@@ -233,7 +234,7 @@ TEST(LayoutItauDemo, EveryMemberIsTheExportOfADemoBatchAndItsReturnImports) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("8001,8001,ENTRADA CONFIRMADA,"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("8002,8002,ENTRADA CONFIRMADA,"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("8001,8001,LIQUIDAÇÃO,3200,1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("8001,8001,LIQUIDAÇÃO,3104,1"), std::string::npos) << r.out;
 }
 
 }  // namespace
