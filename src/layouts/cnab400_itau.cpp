@@ -18,7 +18,8 @@ const Column kNomeEmpresaMae("NOME_EMPRESA_MAE");
 const Column kEspecie("ESPECIE_BOLETO");
 const Column kNumeroTitulo("NUMERO_TITULO");
 
-// The 444-character records are the 400-character ones to `last`, then their own tail.
+// The 444-character records are the 400-character ones to `last`, then their own
+// tail; they keep their names, being the same records in another width.
 std::vector<Field> Until(const Record& record, int last) {
   std::vector<Field> fields;
   for (const Field& f : record.fields)
@@ -123,7 +124,7 @@ Record Header444() {
   for (Field& f : fields)
     if (f.first == 47)
       f.cell = When(ComEmpresaMae(), S(Col("NOME_EMPRESA_MAE")).First(30), S(Col("NOME_EMPRESA")).First(30));
-  return {"header 444", 444, Join({
+  return {"header", 444, Join({
       fields,
       {
           {101, 108, "Brancos", Blank()},
@@ -136,7 +137,7 @@ Record Header444() {
 }
 
 Record Detalhe444() {
-  return {"detalhe 444", 444, Join({
+  return {"detalhe", 444, Join({
       Until(Detalhe(), 394),
       {
           {395, 438, "Chave de acesso da NF-e", S(Col("CHAVE_ACESSO_NFE"))},
@@ -146,7 +147,7 @@ Record Detalhe444() {
 }
 
 Record Trailer444() {
-  return {"trailer 444", 444, {
+  return {"trailer", 444, {
       {1, 1, "Tipo de registro", Lit("9")},
       {2, 438, "Brancos", Blank()},
       {439, 444, "Número sequencial do registro", TotalLinhas()},
