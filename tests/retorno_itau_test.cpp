@@ -312,32 +312,42 @@ TEST_F(RetornoItauTest, AReturnOfTheRemittanceGoldenTiesEveryEventToItsTitle) {
       "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, "
       "ID_ESPECIE_COBRANCA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, DATA_VENCIMENTO, VALOR) VALUES "
       "(221, 1, 'NF2202-0001/B1', 3, 341, 22, TO_DATE('06/01/2027', 'DD/MM/YYYY'), 410);");
-  std::ifstream in(testing::FixturePath("itau_jan00_400.rem"), std::ios::binary);
-  std::string linha, retorno;
-  int numero = 0;
-  while (std::getline(in, linha)) {
-    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-    if (linha.empty() || linha[0] != '1') continue;
-    std::string seq = std::to_string(++numero);
-    seq.insert(0, 6 - seq.size(), '0');
-    retorno += Registro400(400, "1")
-                   .Em(18, linha.substr(17, 12))
-                   .Em(38, linha.substr(37, 25))
-                   .Em(63, linha.substr(62, 8))
-                   .Em(109, "02")
-                   .Em(111, "161226")
-                   .Em(117, linha.substr(110, 10))
-                   .Em(395, seq)
-                   .Texto() +
-               "\r\n";
-  }
-  ASSERT_EQ(numero, 2);
-  Importa(retorno);
-  ASSERT_EQ(cds().RecordCount(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(Coluna(i, "SEQUENCIAL_TITULO_RECEBER").AsFloat(), 220 + static_cast<double>(i));
-    EXPECT_EQ(Coluna(i, "SEQUENCIAL_CONTA_CORRENTE").AsFloat(), 22);
+  const struct {
+    const char *golden, *importador;
+  } casos[] = {
+      {"itau_jan00_400.rem", kItau},
+      {"itau_ubspactual.rem", "ex_importa_retorno_cobranca_ubspactual"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.golden);
+    std::ifstream in(testing::FixturePath(c.golden), std::ios::binary);
+    std::string linha, retorno;
+    int numero = 0;
+    while (std::getline(in, linha)) {
+      if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+      if (linha.empty() || linha[0] != '1') continue;
+      std::string seq = std::to_string(++numero);
+      seq.insert(0, 6 - seq.size(), '0');
+      retorno += Registro400(400, "1")
+                     .Em(18, linha.substr(17, 12))
+                     .Em(38, linha.substr(37, 25))
+                     .Em(63, linha.substr(62, 8))
+                     .Em(109, "02")
+                     .Em(111, "161226")
+                     .Em(117, linha.substr(110, 10))
+                     .Em(395, seq)
+                     .Texto() +
+                 "\r\n";
+    }
+    ASSERT_EQ(numero, 2);
+    cds().EmptyDataSet();
+    Importa(retorno, c.importador);
+    ASSERT_EQ(cds().RecordCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(Coluna(i, "SEQUENCIAL_TITULO_RECEBER").AsFloat(), 220 + static_cast<double>(i));
+      EXPECT_EQ(Coluna(i, "SEQUENCIAL_CONTA_CORRENTE").AsFloat(), 22);
+    }
   }
 }
 
