@@ -176,6 +176,13 @@ TEST(FileInspection, EveryGoldenAndReturnFixtureReadsCleanlyByItsLayout) {
       {"retorno_cnab240_itau.ret", "ex_importa_retorno_cobranca_cnab240"},
       {"retorno_demo_bradesco.ret", "ex_importa_retorno_cobranca_bradesco"},
       {"retorno_demo_cnab240.ret", "ex_importa_retorno_cobranca_cnab240"},
+      // Itaú
+      {"itau_jan00_400.rem", "ex_gera_remessa_cobranca_itau_jan00"},
+      {"itau_jan00_444.rem", "ex_gera_remessa_cobranca_itau_jan00"},
+      {"itau_ubspactual.rem", "ex_gera_remessa_cobranca_ubspactual"},
+      {"itau_antigo.rem", "ex_gera_remessa_cobranca_itau"},
+      {"itau_retorno.ret", "ex_importa_retorno_cobranca_itau_jan00"},
+      {"itau_retorno_demo.ret", "ex_importa_retorno_cobranca_itau_jan00"},
   };
   const std::vector<PositionTables>& all = library::AllPositionTables();
   for (const auto& c : cases) {

@@ -93,6 +93,16 @@ const std::vector<Telling> kCnab240 = {
     {"trailer_arquivo", "Quantidade de registros do arquivo", Lines()},
 };
 
+const std::vector<Telling> kItau = {
+    {"detalhe", "Valor nominal do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento do título", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão do título", Column("DATA_EMISSAO_CBX")},
+    {"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true},
+    {"detalhe", "Uso da empresa", Column("SEU_NUMERO")},
+    {"detalhe", "Número sequencial do registro", Column("SEQUENCIAL_LINHA")},
+    {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")},
+};
+
 std::vector<Telling> With(std::vector<Telling> a, const std::vector<Telling>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -132,6 +142,14 @@ const Golden kGoldens[] = {
      0, kCnab240},
     {"cnab240_itau.rem", "ex_gera_remessa_cobranca_cnab240", "341 Itaú", {"layouts_cnab240.sql"}, nullptr, 341, 22, 0,
      kCnab240},
+    // Itaú CNAB 400 and 444
+    {"itau_jan00_400.rem", "ex_gera_remessa_cobranca_itau_jan00", nullptr, {"layouts_cnab240.sql", "itau_remessa.sql"},
+     nullptr, 341, 22, 1, kItau},
+    {"itau_jan00_444.rem", "ex_gera_remessa_cobranca_itau_jan00", nullptr, {"layouts_cnab240.sql", "itau_remessa.sql"},
+     "UPDATE KORAX_FIN.CONTA_CORRENTE SET LAYOUT_REMESSA = 2 WHERE SEQUENCIAL_CONTA_CORRENTE = 22", 341, 22, 2,
+     With(kItau, {{"detalhe", "Chave de acesso da NF-e", Column("CHAVE_ACESSO_NFE"), true}})},
+    {"itau_antigo.rem", "ex_gera_remessa_cobranca_itau", nullptr, {"layouts_cnab240.sql", "itau_remessa.sql"}, nullptr,
+     341, 22, 0, kItau},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -7,6 +7,7 @@
 #include "layouts/cnab400_bradesco.h"
 #include "layouts/cnab400_bradesco_fundos.h"
 #include "layouts/cnab400_bradesco_registro7.h"
+#include "layouts/cnab400_itau.h"
 
 namespace cobranca::layouts {
 
@@ -16,7 +17,7 @@ const std::vector<const Layout*>& Layouts() {
         &RemessaBradesco(),
         &RemessaCnab240(),
     };
-    for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco()})
+    for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco(), &LayoutsItau()})
       v.insert(v.end(), family->begin(), family->end());
     return v;
   }();

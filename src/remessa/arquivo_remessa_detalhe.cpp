@@ -14,7 +14,8 @@ TF_ArquivoRemessaDetalhe::TF_ArquivoRemessaDetalhe(db::Connection& conn)
       Q_Banco(conn, sql::kBanco),
       Q_Parametros(conn, sql::kParametros),
       Q_ContaCorrente(conn, sql::kContaCorrente),
-      Q_ArquivoItau(conn),
+      // the older Itaú layout walks the remittance rows under this name
+      Q_ArquivoItau(conn, sql::kRemessaCNAB400),
       Q_ArquivoReal(conn),
       conn_(conn) {
   rgLayout.caption = "Layout do Arquivo";

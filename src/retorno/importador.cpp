@@ -76,7 +76,7 @@ class LeitorDeclarado : public LeitorRetorno {
  public:
   LeitorDeclarado(TF_ArquivoRetornoDetalhe& ctx, const Importador& importador, const Leitura& leitura, double banco)
       : ctx_(ctx), imp_(importador), leitura_(leitura) {
-    auto resolve = [&](double b) { return b == kBancoDoLote ? banco : b; };
+    auto resolve = [&](double b) { return b == kBancoDoLote ? banco : b == kNenhumBanco ? 0 : b; };
     bancos_ = {resolve(importador.bancos.nome), resolve(importador.bancos.titulo), resolve(importador.bancos.conta),
                resolve(importador.bancos.liquida)};
     for (const TipoDeRegistro& t : leitura.tipos) {
@@ -212,8 +212,10 @@ class LeitorDeclarado : public LeitorRetorno {
     ++eventos_;
     const std::vector<std::string> textos = Textos(*p.tipo, r);
     const Entradas e = Preenche(p, textos);
-    const double titulo =
-        LocalizaTitulo(ctx_, ds.FieldByName("NOSSO_NUMERO").AsString(), 0, e.chave_titulo, bancos_.titulo);
+    const double titulo = bancos_.titulo == kTituloComoLido
+                              ? e.chave_titulo
+                              : LocalizaTitulo(ctx_, ds.FieldByName("NOSSO_NUMERO").AsString(), 0, e.chave_titulo,
+                                               bancos_.titulo);
     ds.FieldByName("SEQUENCIAL_TITULO_RECEBER").SetFloat(titulo);
     const ContaEncontrada conta =
         LocalizaConta(ctx_, {e.codigo_empresa, e.chave_conta, 0, titulo, e.numero_conta, bancos_.conta});
@@ -257,6 +259,14 @@ class LeitorDeclarado : public LeitorRetorno {
         (m.liquida_titulo && LiquidaTitulo(ctx_, ocorrencia, bancos_.liquida) > 0))
       ds.FieldByName("EXECUTA_MOV_BANCARIO").SetInteger(1);
     ds.Post();
+    if (p.tipo->apos_gravar) {
+      try {
+        RegistroLido lido(ctx_, *p.tipo, textos, arquivo_, evento.caucionada);
+        p.tipo->apos_gravar(lido);
+      } catch (...) {
+        // the event's row is posted: it stays, whatever became of what follows it
+      }
+    }
   }
 
   TF_ArquivoRetornoDetalhe& ctx_;
@@ -367,8 +377,11 @@ void Importa(TF_ArquivoRetornoDetalhe& ctx, const Importador& importador) {
                     if (!leitor && indice == 0 && !importador.assunto_layout.empty())
                       framework::ExibeMensagem(MensagemLayout(importador.assunto_layout),
                                                framework::TtipoMensagem::alerta);
+                    for (const auto& [i, aviso] : importador.avisos)
+                      if (!leitor && i == indice) framework::ExibeMensagem(aviso, framework::TtipoMensagem::alerta);
                     return leitor;
                   }};
+  if (!importador.cadastro_arquivo.empty()) moldura.cadastro = importador.cadastro_arquivo;
   ImportaRetorno(ctx, moldura);
 }
 

@@ -95,6 +95,8 @@ struct TipoDeRegistro {
   std::vector<std::pair<std::string, db::Value>> fixos;  // columns every row of the kind gets
   Movimento movimento;
   Regra regra = nullptr;
+  // Run after the row is posted (an error log row); its failure leaves the row as it is.
+  Regra apos_gravar = nullptr;
 };
 
 // A position that tells the record kinds apart, and its name in the message
@@ -130,6 +132,10 @@ struct Leitura {
 // The bank code each shared routine receives; kBancoDoLote stands for the bank
 // of the return batch (the screen's).
 constexpr double kBancoDoLote = 0;
+// The routine gets bank 0, which no account has (a factoring company's file).
+constexpr double kNenhumBanco = -1;
+// No LocalizaTitulo: the title key is taken as read.
+constexpr double kTituloComoLido = -2;
 struct Bancos {
   double nome = kBancoDoLote;     // ValidaNomeArquivoRetorno
   double titulo = kBancoDoLote;   // LocalizaTitulo
@@ -152,6 +158,10 @@ struct Importador {
   Bancos bancos;
   std::vector<LeituraDoIndice> leituras;
   const TabelaMotivos& (*motivos)() = nullptr;
+  // What it says for a layout index other than 0 that it does not read; none: it returns silently.
+  std::vector<std::pair<int, std::string>> avisos;
+  // Where the file-name message says the prefixes are registered; empty: "no Banco".
+  std::string cadastro_arquivo;
 };
 
 // The record being read, as a rule sees it.
@@ -168,6 +178,7 @@ class RegistroLido {
   // COBRANCA_CAUCIONADA of the title's account.
   int caucionada() const { return caucionada_; }
   MemField Coluna(std::string_view nome) { return ctx_.cdsRetorno.FieldByName(nome); }
+  TF_ArquivoRetornoDetalhe& contexto() { return ctx_; }
 
  private:
   TF_ArquivoRetornoDetalhe& ctx_;

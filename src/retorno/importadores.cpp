@@ -4,6 +4,7 @@
 
 #include "retorno/bradesco.h"
 #include "retorno/cnab240.h"
+#include "retorno/itau.h"
 
 namespace cobranca::retorno {
 
@@ -20,6 +21,7 @@ const std::vector<Importador>& Importadores() {
   static const std::vector<Importador> importadores = [] {
     std::vector<Importador> todos = ImportadoresBradesco();
     for (Importador& i : ImportadoresCnab240()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresItau()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

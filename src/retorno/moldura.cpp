@@ -96,9 +96,9 @@ constexpr size_t kLinhasNaMensagem = 20;
 
 }  // namespace
 
-std::string MensagemNomeArquivo(std::string_view assunto) {
+std::string MensagemNomeArquivo(std::string_view assunto, std::string_view cadastro) {
   return "Nome do arquivo fora do padrão para " + std::string(assunto) +
-         ".\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.";
+         ".\rVerifique os prefixos e extensões de retorno, cadastrados " + std::string(cadastro) + ".";
 }
 
 std::string MensagemArquivoDeRemessa() {
@@ -148,7 +148,8 @@ void InformaLinhasIgnoradas(TF_ArquivoRetornoDetalhe& ctx) {
 void ImportaRetorno(TF_ArquivoRetornoDetalhe& ctx, const Moldura& moldura) {
   ctx.linhas_ignoradas.clear();
   if (!ValidaNomeArquivoRetorno(ctx, ctx.nome_arquivo, moldura.banco)) {
-    framework::ExibeMensagem(MensagemNomeArquivo(moldura.assunto_arquivo), framework::TtipoMensagem::alerta);
+    framework::ExibeMensagem(MensagemNomeArquivo(moldura.assunto_arquivo, moldura.cadastro),
+                             framework::TtipoMensagem::alerta);
     throw framework::SilentAbort();
   }
   ArquivoRetorno arquivo(ctx.nome_arquivo);

@@ -32,6 +32,7 @@ struct Moldura {
   // The reader of a layout index; null ends the import without reading (a member
   // shows its layout message first where it has one).
   std::function<std::unique_ptr<LeitorRetorno>(int indice)> leitor;
+  std::string cadastro = "no Banco";  // where the file-name message says the prefixes are registered
 };
 
 // The import of ctx.nome_arquivo, which may also name a pipe. Ends with
@@ -48,8 +49,9 @@ void LeLinhas(TF_ArquivoRetornoDetalhe& ctx, LeitorRetorno& leitor, std::istream
 // where the host gave a log); nothing when every line was read.
 void InformaLinhasIgnoradas(TF_ArquivoRetornoDetalhe& ctx);
 
-// "Nome do arquivo fora do padrão para " + subject + "." + CR + the fixed advice.
-std::string MensagemNomeArquivo(std::string_view assunto);
+// "Nome do arquivo fora do padrão para " + subject + "." + CR + the advice to look
+// at the prefixes registered `cadastro` ("no Banco").
+std::string MensagemNomeArquivo(std::string_view assunto, std::string_view cadastro = "no Banco");
 // The refusal of a file whose first record is a remittance header.
 std::string MensagemArquivoDeRemessa();
 // "Layout \"CNAB240\" não disponível para " + subject (which carries its own dot).

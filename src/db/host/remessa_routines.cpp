@@ -330,6 +330,8 @@ Value NumeroTituloBrasil(Connection& conn, std::span<const Value> a) {
 
 // Itaú, Cobrança CNAB 400, DAC: agência + conta + carteira + nosso número, modulus
 // 10; for the wallets 126, 131, 146, 150 and 168 only carteira + nosso número.
+// The manual's worked example: agência 0057, conta 12345, carteira 110, nosso
+// número 12345678 give the DAC 8 (remessa_routines_test pins it).
 Value NumeroTituloItau(Connection& conn, std::span<const Value> a) {
   const char* routine = "NUMERO_TITULO_ITAU";
   if (std::optional<Value> none = SemNumero(Text(a[3]))) return *none;

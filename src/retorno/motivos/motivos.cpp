@@ -6,7 +6,7 @@ namespace cobranca::retorno {
 
 const Motivo* TabelaMotivos::Procura(int ocorrencia, std::string_view codigo) const {
   for (const Motivo& m : entradas_)
-    if (m.ocorrencia == ocorrencia && m.codigo == codigo) return &m;
+    if ((m.ocorrencia == ocorrencia || m.ocorrencia == kQualquerOcorrencia) && m.codigo == codigo) return &m;
   return nullptr;
 }
 
@@ -14,7 +14,7 @@ std::string DescreveMotivos(std::string_view campo, int ocorrencia, const Tabela
   std::string texto;
   std::string resto(campo);
   while (!resto.empty()) {
-    std::string codigo = text::Utf8Substr(resto, 0, 2);
+    std::string codigo = text::Utf8Substr(resto, 0, tabela.largura());
     resto.erase(0, codigo.size());
     while (!codigo.empty() && static_cast<unsigned char>(codigo.back()) <= ' ') codigo.pop_back();
     while (!codigo.empty() && static_cast<unsigned char>(codigo.front()) <= ' ') codigo.erase(0, 1);

@@ -8,6 +8,9 @@
 
 namespace cobranca::retorno {
 
+// A reason that means the same whatever the occurrence.
+inline constexpr int kQualquerOcorrencia = -1;
+
 struct Motivo {
   int ocorrencia;        // the occurrence code the reason comes with
   std::string_view codigo;       // the reason code as the file writes it ("00")
@@ -16,17 +19,21 @@ struct Motivo {
 
 class TabelaMotivos {
  public:
-  explicit TabelaMotivos(std::vector<Motivo> entradas) : entradas_(std::move(entradas)) {}
-  // The first entry of the occurrence and code; null when there is none.
+  // `largura`: the characters of one code in the file.
+  explicit TabelaMotivos(std::vector<Motivo> entradas, size_t largura = 2)
+      : entradas_(std::move(entradas)), largura_(largura) {}
+  // The first entry of the occurrence (or of any occurrence) and code; null when there is none.
   const Motivo* Procura(int ocorrencia, std::string_view codigo) const;
   const std::vector<Motivo>& entradas() const { return entradas_; }
+  size_t largura() const { return largura_; }
 
  private:
   std::vector<Motivo> entradas_;
+  size_t largura_;
 };
 
 // The reason text of a reason field: the field (already trimmed) is cut into
-// two-character codes; each non-blank code adds ", " when the text is not empty
+// codes of the table's width; each non-blank code adds ", " when the text is not empty
 // and then its description, if the table has one for the occurrence.
 std::string DescreveMotivos(std::string_view campo, int ocorrencia, const TabelaMotivos& tabela);
 
@@ -34,5 +41,12 @@ std::string DescreveMotivos(std::string_view campo, int ocorrencia, const Tabela
 const TabelaMotivos& MotivosBradesco();
 // The factoring company's own reasons for refused entries and instructions.
 const TabelaMotivos& MotivosFactoringNa();
+// Itaú, Cobrança CNAB 400, retorno, nota 20: refused entries (03), data changes (17), instructions (16).
+const TabelaMotivos& MotivosItau();
+// Voiter's reasons for a refused entry (03).
+const TabelaMotivos& MotivosVoiter();
+// The factoring companies on Itaú's layout: four-character codes.
+const TabelaMotivos& MotivosKobold();
+const TabelaMotivos& MotivosTrendBank();
 
 }  // namespace cobranca::retorno
