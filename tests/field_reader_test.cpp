@@ -176,6 +176,14 @@ TEST(FileInspection, EveryGoldenAndReturnFixtureReadsCleanlyByItsLayout) {
       {"retorno_cnab240_itau.ret", "ex_importa_retorno_cobranca_cnab240"},
       {"retorno_demo_bradesco.ret", "ex_importa_retorno_cobranca_bradesco"},
       {"retorno_demo_cnab240.ret", "ex_importa_retorno_cobranca_cnab240"},
+      // Banco do Brasil and Sicoob
+      {"brasil.rem", "ex_gera_remessa_cobranca_brasil"},
+      {"brasil_cbr641_7pos.rem", "ex_gera_remessa_cobranca_brasil_cbr641_7pos"},
+      {"fidcs_exodus.rem", "ex_gera_remessa_cobranca_fidcs_exodus"},
+      {"sicoob_400.rem", "ex_gera_remessa_cobranca_sicoob"},
+      {"sicoob_240.rem", "ex_gera_remessa_cobranca_sicoob (CNAB 240)"},
+      {"brasil_retorno.ret", "ex_importa_retorno_cobranca_brasil"},
+      {"brasil_retorno_demo.ret", "ex_importa_retorno_cobranca_brasil"},
   };
   const std::vector<PositionTables>& all = library::AllPositionTables();
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "retorno/bradesco.h"
+#include "retorno/brasil.h"
 #include "retorno/cnab240.h"
 
 namespace cobranca::retorno {
@@ -20,6 +21,7 @@ const std::vector<Importador>& Importadores() {
   static const std::vector<Importador> importadores = [] {
     std::vector<Importador> todos = ImportadoresBradesco();
     for (Importador& i : ImportadoresCnab240()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresBrasil()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

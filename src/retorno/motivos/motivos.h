@@ -34,5 +34,7 @@ std::string DescreveMotivos(std::string_view campo, int ocorrencia, const Tabela
 const TabelaMotivos& MotivosBradesco();
 // The factoring company's own reasons for refused entries and instructions.
 const TabelaMotivos& MotivosFactoringNa();
+// Banco do Brasil, Cobrança CBR643, retorno: natureza do recebimento por comando (87-88).
+const TabelaMotivos& MotivosBrasil();
 
 }  // namespace cobranca::retorno
