@@ -183,6 +183,14 @@ TEST(FileInspection, EveryGoldenAndReturnFixtureReadsCleanlyByItsLayout) {
       {"itau_antigo.rem", "ex_gera_remessa_cobranca_itau"},
       {"itau_retorno.ret", "ex_importa_retorno_cobranca_itau_jan00"},
       {"itau_retorno_demo.ret", "ex_importa_retorno_cobranca_itau_jan00"},
+      // Banco do Brasil and Sicoob
+      {"brasil.rem", "ex_gera_remessa_cobranca_brasil"},
+      {"brasil_cbr641_7pos.rem", "ex_gera_remessa_cobranca_brasil_cbr641_7pos"},
+      {"fidcs_exodus.rem", "ex_gera_remessa_cobranca_fidcs_exodus"},
+      {"sicoob_400.rem", "ex_gera_remessa_cobranca_sicoob"},
+      {"sicoob_240.rem", "ex_gera_remessa_cobranca_sicoob (CNAB 240)"},
+      {"brasil_retorno.ret", "ex_importa_retorno_cobranca_brasil"},
+      {"brasil_retorno_demo.ret", "ex_importa_retorno_cobranca_brasil"},
   };
   const std::vector<PositionTables>& all = library::AllPositionTables();
   for (const auto& c : cases) {

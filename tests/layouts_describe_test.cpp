@@ -150,6 +150,27 @@ const Golden kGoldens[] = {
      With(kItau, {{"detalhe", "Chave de acesso da NF-e", Column("CHAVE_ACESSO_NFE"), true}})},
     {"itau_antigo.rem", "ex_gera_remessa_cobranca_itau", nullptr, {"layouts_cnab240.sql", "itau_remessa.sql"}, nullptr,
      341, 22, 0, kItau},
+    // Banco do Brasil CBR641 and Sicoob
+    {"brasil.rem", "ex_gera_remessa_cobranca_brasil", nullptr, {"brasil_layouts.sql"}, nullptr, 1, 70, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+      {"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true},
+      {"detalhe", "Seqüencial de registro", LineNumber()},
+      {"multa", "Seqüencial de registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
+    {"fidcs_exodus.rem", "ex_gera_remessa_cobranca_fidcs_exodus", nullptr, {"brasil_layouts.sql"}, nullptr, 1, 70, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Seqüencial de registro", Column("SEQUENCIAL_LINHA")},
+      {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")}}},
+    {"sicoob_400.rem", "ex_gera_remessa_cobranca_sicoob", nullptr, {"sicoob_layouts.sql"}, nullptr, 756, 75, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true},
+      {"detalhe", "Seqüencial do registro", Column("SEQUENCIAL_LINHA")},
+      {"trailer", "Seqüencial do registro", Column("TOTAL_LINHAS")}}},
+    {"sicoob_240.rem", "ex_gera_remessa_cobranca_sicoob", "CNAB 240", {"sicoob_layouts.sql"}, nullptr, 756, 75, 0,
+     kCnab240},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -7,7 +7,9 @@
 #include "layouts/cnab400_bradesco.h"
 #include "layouts/cnab400_bradesco_fundos.h"
 #include "layouts/cnab400_bradesco_registro7.h"
+#include "layouts/cnab400_brasil.h"
 #include "layouts/cnab400_itau.h"
+#include "layouts/cnab400_sicoob.h"
 
 namespace cobranca::layouts {
 
@@ -19,6 +21,9 @@ const std::vector<const Layout*>& Layouts() {
     };
     for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco(), &LayoutsItau()})
       v.insert(v.end(), family->begin(), family->end());
+    // Banco do Brasil and Sicoob
+    v.insert(v.end(), MembrosBrasil().begin(), MembrosBrasil().end());
+    v.push_back(&RemessaSicoob());
     return v;
   }();
   return all;

@@ -46,6 +46,8 @@ class Row {
   const db::Value& Raw(const Column& column) const { return ValueOf(column); }
 
   int LayoutIndex() const { return source_.LayoutIndex(); }
+  // Shows a message of the layout as an error, as its guard's refusals are.
+  void ShowError(const std::string& message) const { source_.ShowError(message); }
   // The number, from 1, of the record being written.
   long RecordNumber() const { return written_ + 1; }
   const std::string& Value(const Prepared& value) const;

@@ -27,7 +27,7 @@ Match MatchConstants(const text::RecordSpec& r, std::string_view line) {
   for (const text::FieldSpec& f : r.fields) {
     if (f.constant.empty()) continue;
     if (f.first > static_cast<int>(line.size()) && r.short_width > 0 && f.first > r.short_width) continue;
-    if (text::FieldText(f, line) == f.constant) m.chars += static_cast<int>(f.constant.size());
+    if (text::HoldsConstant(f, text::FieldText(f, line))) m.chars += static_cast<int>(f.constant.size());
     else m.all = false;
   }
   return m;

@@ -10,19 +10,7 @@ namespace {
 
 using text::Reading;
 
-// Collateralised collection credits on the occurrence date, else on the batch's.
-void CreditoCaucionado(RegistroLido& r) {
-  if (r.caucionada() != 1) return;
-  MemField credito = r.Coluna("DATA_CREDITO");
-  const MemField movimento = r.Coluna("DATA_MOVIMENTO");
-  if (!movimento.IsNull()) {
-    credito.SetDateTime(movimento.AsDateTime());
-    return;
-  }
-  const std::string& lote = r.DoArquivo("DATA_CREDITO");
-  if (lote == "00000000") return;
-  if (std::optional<double> data = DataDDMMAAAA(lote)) credito.SetDateTime(*data);
-}
+void CreditoCaucionado(RegistroLido& r) { CreditoCaucionadoNaOcorrencia(r, DataDDMMAAAA); }
 
 // The records of the file and of a batch that carry no event.
 TipoDeRegistro Outro(const char* nome, const char* tipo) { return {.nome = nome, .codigo = {tipo, ""}}; }
@@ -33,6 +21,17 @@ Leitura ContaItau(const Leitura& l) {
 }
 
 }  // namespace
+
+void CreditoCaucionadoNaOcorrencia(RegistroLido& r, std::optional<double> (*data)(std::string_view)) {
+  if (r.caucionada() != 1) return;
+  MemField credito = r.Coluna("DATA_CREDITO");
+  const MemField movimento = r.Coluna("DATA_MOVIMENTO");
+  if (!movimento.IsNull()) {
+    credito.SetDateTime(movimento.AsDateTime());
+    return;
+  }
+  if (std::optional<double> dia = data(r.DoArquivo("DATA_CREDITO"))) credito.SetDateTime(*dia);
+}
 
 Leitura RetornoCnab240() {
   return {

@@ -4,6 +4,8 @@
 // positions of its own, and layout index 1 its own nosso número.
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "retorno/importador.h"
@@ -12,6 +14,11 @@ namespace cobranca::retorno {
 
 // Segments T and U as every bank but Itaú writes them, for layout index 0.
 Leitura RetornoCnab240();
+
+// Collateralised collection credits on the occurrence date, else on the date a
+// header kept as DATA_CREDITO (read by `data`; zeros are none): the batch's in
+// CNAB 240, the file's in the CNAB 400 records dated like Banco do Brasil's.
+void CreditoCaucionadoNaOcorrencia(RegistroLido& r, std::optional<double> (*data)(std::string_view));
 
 std::vector<Importador> ImportadoresCnab240();
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "retorno/bradesco.h"
+#include "retorno/brasil.h"
 #include "retorno/cnab240.h"
 #include "retorno/itau.h"
 
@@ -22,6 +23,7 @@ const std::vector<Importador>& Importadores() {
     std::vector<Importador> todos = ImportadoresBradesco();
     for (Importador& i : ImportadoresCnab240()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresItau()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresBrasil()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

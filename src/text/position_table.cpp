@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "text/datetime.h"
+#include "text/encoding.h"
 #include "text/inscricao.h"
 
 namespace cobranca::text {
@@ -99,9 +100,13 @@ std::string_view FieldText(const FieldSpec& field, std::string_view line) {
   return line.substr(from, static_cast<size_t>(field.width()));
 }
 
+bool HoldsConstant(const FieldSpec& field, std::string_view raw) {
+  return raw == field.constant || (!IsAscii(raw) && Cp1252ToUtf8(raw) == field.constant);
+}
+
 FieldValue ReadField(const FieldSpec& field, std::string_view raw) {
   if (static_cast<int>(raw.size()) < field.width()) return {{}, "campo incompleto"};
-  if (!field.constant.empty() && raw != field.constant) return {{}, "esperado \"" + field.constant + "\""};
+  if (!field.constant.empty() && !HoldsConstant(field, raw)) return {{}, "esperado \"" + field.constant + "\""};
   switch (field.reading) {
     case Reading::Text:
       return {};

@@ -47,6 +47,9 @@ struct FieldValue {
 
 FieldValue ReadField(const FieldSpec& field, std::string_view raw);
 
+// Whether the file's characters (Windows-1252) are the field's constant (UTF-8).
+bool HoldsConstant(const FieldSpec& field, std::string_view raw);
+
 // The record's characters at the field's positions; shorter when the line ends
 // inside it.
 std::string_view FieldText(const FieldSpec& field, std::string_view line);

@@ -48,5 +48,7 @@ const TabelaMotivos& MotivosVoiter();
 // The factoring companies on Itaú's layout: four-character codes.
 const TabelaMotivos& MotivosKobold();
 const TabelaMotivos& MotivosTrendBank();
+// Banco do Brasil, Cobrança CBR643, retorno: natureza do recebimento por comando (87-88).
+const TabelaMotivos& MotivosBrasil();
 
 }  // namespace cobranca::retorno
