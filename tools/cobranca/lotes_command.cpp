@@ -16,50 +16,30 @@
 
 namespace cobranca::tool {
 
-namespace {
-
 using remessa::TF_ArquivoRemessa;
 
-// The list's columns as the verb prints them.
-const std::vector<std::string> kColunas = {"SEQUENCIAL_REMESSA", "DATA",         "NUMERO_REMESSA",
-                                           "DESC_TIPO_REMESSA",  "TITULOS",      "VALOR_AGREGADO",
-                                           "IDENTIFICADOR_REMESSA", "NOME_ARQUIVO", "DATA_ENVIO", "USUARIO"};
-
-// The library as the host has it: loaded, connected, and the batches screen
-// opened non-modally; all of it released on every path.
-class Sessao {
- public:
-  Sessao(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa) {
-    library::LoadLibrary();
-    try {
-      library::DBSyncXE(text::Utf8ToCp1252("SERVER NAME=" + o.database + "\r\nUSER NAME=" + user + "\r\nPASSWORD=" +
-                                           password + "\r\nDEFAULT COMPANY=" + std::to_string(empresa) + "\r\n"));
-      remessa::Ex_F_ArquivoRemessa(false);
-    } catch (...) {
-      library::LibExit();
-      throw;
-    }
-    tela_ = remessa::F_ArquivoRemessa;
+Sessao::Sessao(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa) {
+  library::LoadLibrary();
+  try {
+    library::DBSyncXE(text::Utf8ToCp1252("SERVER NAME=" + o.database + "\r\nUSER NAME=" + user + "\r\nPASSWORD=" +
+                                         password + "\r\nDEFAULT COMPANY=" + std::to_string(empresa) + "\r\n"));
+    remessa::Ex_F_ArquivoRemessa(false);
+  } catch (...) {
+    library::LibExit();
+    throw;
   }
-  ~Sessao() {
-    framework::Application().Free(tela_);
-    try {
-      library::LibExit();
-    } catch (const std::exception&) {
-      // nothing is left to release
-    }
+  tela_ = remessa::F_ArquivoRemessa;
+}
+
+Sessao::~Sessao() {
+  framework::Application().Free(tela_);
+  try {
+    library::LibExit();
+  } catch (const std::exception&) {
+    // nothing is left to release
   }
-  Sessao(const Sessao&) = delete;
-  Sessao& operator=(const Sessao&) = delete;
+}
 
-  TF_ArquivoRemessa& tela() { return *tela_; }
-
- private:
-  TF_ArquivoRemessa* tela_ = nullptr;
-};
-
-// Picks the company and types the account number as a user would; false when
-// the screen refused the account (its message was shown).
 bool EscolheConta(TF_ArquivoRemessa& tela, int64_t empresa, const std::string& numero) {
   if (empresa != 0 && !tela.SelecionaEmpresa(empresa))
     throw std::runtime_error("company " + std::to_string(empresa) + " is not one the user may work with");
@@ -68,6 +48,26 @@ bool EscolheConta(TF_ArquivoRemessa& tela, int64_t empresa, const std::string& n
   tela.FocusOn(tela.Grid);
   return tela.sequencial_conta_corrente > 0;
 }
+
+LoteGravado LeLote(int64_t chave) {
+  db::Query q(session::Session(),
+              "SELECT R.CODIGO_EMPRESA, C.NUMERO_CONTA FROM KORAX_FIN.REMESSA R\n"
+              "  LEFT JOIN KORAX_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_CORRENTE\n"
+              " WHERE R.SEQUENCIAL_REMESSA = :SEQUENCIAL_REMESSA");
+  q.ParamByName("SEQUENCIAL_REMESSA").SetInteger(chave);
+  q.Open();
+  if (q.IsEmpty()) throw std::runtime_error("batch " + std::to_string(chave) + " does not exist");
+  if (q.FieldByName("NUMERO_CONTA").IsNull())
+    throw std::runtime_error("batch " + std::to_string(chave) + " has no bank account, so no list shows it");
+  return {q.FieldByName("CODIGO_EMPRESA").AsInteger(), q.FieldByName("NUMERO_CONTA").AsString()};
+}
+
+namespace {
+
+// The list's columns as the verb prints them.
+const std::vector<std::string> kColunas = {"SEQUENCIAL_REMESSA", "DATA",         "NUMERO_REMESSA",
+                                           "DESC_TIPO_REMESSA",  "TITULOS",      "VALOR_AGREGADO",
+                                           "IDENTIFICADOR_REMESSA", "NOME_ARQUIVO", "DATA_ENVIO", "USUARIO"};
 
 void ImprimeLista(TF_ArquivoRemessa& tela, const std::string& format) {
   const OutputFormat formato = ParseOutputFormat(format);
@@ -90,25 +90,6 @@ void ImprimeLista(TF_ArquivoRemessa& tela, const std::string& format) {
     lotes.push_back(std::move(lote));
   }
   std::cout << lotes.dump(2) << "\n";
-}
-
-struct LoteGravado {
-  int64_t empresa;
-  std::string conta;
-};
-
-// The company and account number of a stored batch; throws when there is none.
-LoteGravado LeLote(int64_t chave) {
-  db::Query q(session::Session(),
-              "SELECT R.CODIGO_EMPRESA, C.NUMERO_CONTA FROM KORAX_FIN.REMESSA R\n"
-              "  LEFT JOIN KORAX_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_CORRENTE\n"
-              " WHERE R.SEQUENCIAL_REMESSA = :SEQUENCIAL_REMESSA");
-  q.ParamByName("SEQUENCIAL_REMESSA").SetInteger(chave);
-  q.Open();
-  if (q.IsEmpty()) throw std::runtime_error("batch " + std::to_string(chave) + " does not exist");
-  if (q.FieldByName("NUMERO_CONTA").IsNull())
-    throw std::runtime_error("batch " + std::to_string(chave) + " has no bank account, so no list shows it");
-  return {q.FieldByName("CODIGO_EMPRESA").AsInteger(), q.FieldByName("NUMERO_CONTA").AsString()};
 }
 
 bool LoteExiste(int64_t chave) {

@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "remessa/arquivo_remessa.h"
+
 namespace cobranca::tool {
 
 struct LotesOptions {
@@ -27,6 +29,33 @@ struct LotesCommands {
 };
 
 LotesCommands AddLotesCommands(CLI::App& app, LotesOptions& options);
+
+// The library as the host has it: loaded, connected, and the batches screen
+// opened non-modally; all of it released on every path.
+class Sessao {
+ public:
+  Sessao(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa);
+  ~Sessao();
+  Sessao(const Sessao&) = delete;
+  Sessao& operator=(const Sessao&) = delete;
+
+  remessa::TF_ArquivoRemessa& tela() { return *tela_; }
+
+ private:
+  remessa::TF_ArquivoRemessa* tela_ = nullptr;
+};
+
+// Picks the company and types the account number as a user would; false when
+// the screen refused the account (its message was shown).
+bool EscolheConta(remessa::TF_ArquivoRemessa& tela, int64_t empresa, const std::string& numero);
+
+struct LoteGravado {
+  int64_t empresa;
+  std::string conta;
+};
+
+// The company and account number of a stored batch; throws when there is none.
+LoteGravado LeLote(int64_t chave);
 
 // Runs the verb that was chosen; gives the exit status.
 int RunLotes(const LotesCommands& commands, const LotesOptions& options, const std::string& user,
