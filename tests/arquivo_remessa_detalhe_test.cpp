@@ -196,6 +196,8 @@ struct Recusa {
   const char* mensagem;  // empty: none expected
 };
 
+void PrintTo(const Recusa& r, std::ostream* os) { *os << r.nome; }
+
 class RecusaGeracao : public Geracao, public ::testing::WithParamInterface<Recusa> {};
 
 TEST_P(RecusaGeracao, LeavesTheBatchOpenAndNoFile) {
@@ -588,6 +590,26 @@ TEST_F(Geracao, TheFileLabelOpensTheFileOrSaysItIsMissing) {
   f.ClickOn(f.lblArquivo);
   EXPECT_EQ(ui_->opened.back(), (pasta_ / "QUELVANIAutomatica.txt").string());
   EXPECT_EQ(Le(pasta_ / "QUELVANIAutomatica.txt"), "LOTE AUTOMATICO");
+}
+
+// A new batch of an account numbered per year gets the next number of its year.
+TEST_F(Geracao, ANewBatchOfAnAnnuallyNumberedAccountCountsItsYear) {
+  Sql("INSERT INTO KORAX_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
+      "DATA, NUMERO_REMESSA) VALUES (9002, 1, 104, 5, TO_DATE('10/06/2025','DD/MM/YYYY'), 7)");
+  lotes_ = framework::MakeForm<TF_ArquivoRemessa>();
+  lotes_->Show();
+  lotes_->FocusOn(lotes_->EDT_ContaCorrente);
+  lotes_->TypeText("00000123");
+  lotes_->FocusOn(lotes_->Grid);
+  ASSERT_TRUE(lotes_->ClickOn(lotes_->B_Novo));
+  ASSERT_EQ(lotes_->Main_CDS.State(), framework::TDataSetState::Insert);
+  EXPECT_EQ(lotes_->Main_CDS.FieldByName("NUMERO_REMESSA").AsInteger(), 8);  // the batches screen's proposal
+  detalhe_ = framework::MakeForm<TF_ArquivoRemessaDetalhe>(nullptr, *lotes_);
+  detalhe_->Show();
+  EXPECT_EQ(lotes_->Main_CDS.FieldByName("NUMERO_REMESSA").AsInteger(), 2);
+  EXPECT_EQ(detalhe_->EDT_Numero.text(), "2");
+  EXPECT_FALSE(detalhe_->EDT_Numero.read_only);
+  EXPECT_FALSE(detalhe_->EDT_Conta.enabled);  // the batches screen chose the account
 }
 
 TEST(DemoSequencias, NewKeysFollowTheDemosOwn) {

@@ -175,6 +175,7 @@ void TF_ArquivoRemessaDetalhe::Monta() {
   B_DesmarcaTodos.OnClick = [this] { MarcaExclusao(1, 0); };
   B_InverteSelecao.OnClick = [this] { InverteExclusao(); };
   lblArquivo.OnClick = [this] { AbreArquivoRemessa(); };
+  EDT_Conta.OnExit = [this] { EDT_ContaExit(); };
 
   DriverGeracao = DriverInstalado();
   MostraDivergencias = [] { MostraRelatorioDivergencias(); };
@@ -261,7 +262,10 @@ void TF_ArquivoRemessaDetalhe::FormShow() {
   AtualizaMensagensRemessa();
 
   const bool conta_escolhida = lotes().sequencial_conta_corrente > 0;
-  if (conta_escolhida) EDT_Conta.SetText(lotes().EDT_ContaCorrente.text());
+  if (conta_escolhida) {
+    EDT_Conta.SetText(lotes().EDT_ContaCorrente.text());
+    EDT_ContaExit();
+  }
   EDT_Conta.enabled = !conta_escolhida;
   B_PesquisaConta.enabled = !conta_escolhida && inserindo;
   LBL_NomeConta.caption = lotes().LBL_NomeConta.caption;
@@ -375,6 +379,57 @@ void TF_ArquivoRemessaDetalhe::AtualizaMensagensRemessa() {
 }
 
 void TF_ArquivoRemessaDetalhe::EvMostraErrosRemessa() { MostraFalhas(sequencial_remessa_atual); }
+
+void TF_ArquivoRemessaDetalhe::EDT_ContaExit() {
+  framework::TClientDataSet& lista = lotes().Main_CDS;
+  if (lista.State() != framework::TDataSetState::Insert) return;
+  const int64_t empresa = lista.FieldByName("CODIGO_EMPRESA").AsInteger();
+  const double banco = lista.FieldByName("CODIGO_BANCO").AsFloat();
+  double conta = lista.FieldByName("SEQUENCIAL_CONTA_CORRENTE").IsNull()
+                     ? 0
+                     : lista.FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsFloat();
+  if (conta <= 0) {
+    db::Query q(conn_,
+                "SELECT /*PRG# 7572*/ C.SEQUENCIAL_CONTA_CORRENTE\n"
+                "  FROM KORAX_FIN.CONTA_CORRENTE C, KORAX_FIN.AGENCIA A\n"
+                " WHERE A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
+                "   AND A.CODIGO_BANCO = :BANCO\n"
+                "   AND C.NUMERO_CONTA = :NUMERO_CONTA\n"
+                "   AND C.ATIVA = 'S'\n"
+                "   AND (C.CODIGO_EMPRESA = :EMPRESA\n"
+                "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORAX_FIS.FILIAL F\n"
+                "                                 WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA_FILIAL))");
+    q.ParamByName("BANCO").SetFloat(banco);
+    q.ParamByName("NUMERO_CONTA").SetText(EDT_Conta.text());
+    q.ParamByName("EMPRESA").SetInteger(empresa);
+    q.ParamByName("EMPRESA_FILIAL").SetInteger(empresa);
+    q.Open();
+    if (q.RecordCount() > 1) {
+      Caixa(MessageKind::Warning,
+            "Existem várias contas correntes com o número informado..\r Informe a conta corrente desejada clicando no "
+            "botão de Pesquisa!");
+      EDT_Conta.SetText("");
+      return;
+    }
+    if (q.IsEmpty()) return;
+    conta = q.Fields(0).AsFloat();
+  }
+  db::Query anual(conn_,
+                  "SELECT /*PRG# 7572*/ NVL(C.NUMERACAO_REMESSA_ANUAL, 0) ANUAL,\n"
+                  "       (SELECT NVL(MAX(R.NUMERO_REMESSA), 0) + 1 FROM KORAX_FIN.REMESSA R\n"
+                  "         WHERE R.CODIGO_EMPRESA = :EMPRESA AND R.CODIGO_BANCO = :BANCO\n"
+                  "           AND R.SEQUENCIAL_CONTA_CORRENTE = C.SEQUENCIAL_CONTA_CORRENTE\n"
+                  "           AND TO_CHAR(R.DATA, 'YYYY') = TO_CHAR(:DATA, 'YYYY')) NUMERO\n"
+                  "  FROM KORAX_FIN.CONTA_CORRENTE C WHERE C.SEQUENCIAL_CONTA_CORRENTE = :CONTA");
+  anual.ParamByName("EMPRESA").SetInteger(empresa);
+  anual.ParamByName("BANCO").SetFloat(banco);
+  anual.ParamByName("DATA").SetDateTime(lista.FieldByName("DATA").AsDateTime());
+  anual.ParamByName("CONTA").SetFloat(conta);
+  anual.Open();
+  if (anual.IsEmpty() || anual.FieldByName("ANUAL").AsInteger() != 1) return;
+  lista.FieldByName("NUMERO_REMESSA").SetAsFloat(anual.FieldByName("NUMERO").AsFloat());
+  EDT_Numero.SetText(Inteiro(anual.FieldByName("NUMERO").AsFloat()));
+}
 
 void TF_ArquivoRemessaDetalhe::b_AdicionaClick() {
   framework::TDataSet& lista = lotes().Main_CDS;

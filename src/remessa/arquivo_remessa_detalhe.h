@@ -139,6 +139,9 @@ class TF_ArquivoRemessaDetalhe : public framework::TCF_DetailGrid7 {
   void AtualizaMensagensRemessa();
   void HabilitaBotoes();
 
+  // Leaving the account field while the batch is new: the account of the typed
+  // number and, for an account numbered per year, the batch's number in its year.
+  void EDT_ContaExit();
   void b_AdicionaClick();
   void b_ExcluiClick();
   void b_removeClick();
