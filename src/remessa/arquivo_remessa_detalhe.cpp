@@ -31,6 +31,11 @@ std::function<void(TF_ArquivoRemessaDetalhe&)>& DriverInstalado() {
   return driver;
 }
 
+std::function<std::string()>& PastaProgramaInstalada() {
+  static std::function<std::string()> pasta;
+  return pasta;
+}
+
 // The instructions of a batch, of approved titles (and, when the system approves
 // payments, approved instructions only), in the grid's column order.
 const char* const kInstrucaoTitulo =
@@ -109,8 +114,10 @@ void ExecutaBloco(db::Connection& conn, const std::string& sql, const std::funct
 
 }  // namespace
 
-void InstalaDriverGeracao(std::function<void(TF_ArquivoRemessaDetalhe&)> driver) {
+void InstalaDriverGeracao(std::function<void(TF_ArquivoRemessaDetalhe&)> driver,
+                          std::function<std::string()> pasta_programa) {
   DriverInstalado() = std::move(driver);
+  PastaProgramaInstalada() = std::move(pasta_programa);
 }
 
 TF_ArquivoRemessaDetalhe::TF_ArquivoRemessaDetalhe() : TF_ArquivoRemessaDetalhe(session::Session()) {}
@@ -590,7 +597,9 @@ void TF_ArquivoRemessaDetalhe::AbreArquivoRemessa() {
   q.Open();
   if (q.IsEmpty()) return;
   if (q.FieldByName("TIPO_REMESSA").AsString() == "PA") {
-    const std::filesystem::path destino = std::filesystem::path(diretorio_programa) / "QUELVANIAutomatica.txt";
+    std::string pasta = diretorio_programa;
+    if (pasta.empty() && PastaProgramaInstalada()) pasta = PastaProgramaInstalada()();
+    const std::filesystem::path destino = std::filesystem::path(pasta.empty() ? "." : pasta) / "QUELVANIAutomatica.txt";
     {
       std::ofstream saida(destino, std::ios::binary | std::ios::trunc);
       saida << q.FieldByName("ARQUIVO").AsString();

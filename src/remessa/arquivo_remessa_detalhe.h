@@ -114,7 +114,8 @@ class TF_ArquivoRemessaDetalhe : public framework::TCF_DetailGrid7 {
   std::function<void()> AssistentePlugBoleto;
   // The add-instructions dialog of b_Adiciona.
   std::function<void()> IncluiInstrucoes;
-  // Folder of the host program, where the automatic lot's text is opened from.
+  // Folder of the host program, where the automatic lot's text is opened from;
+  // empty: the one the library was installed with (InstalaDriverGeracao).
   std::string diretorio_programa;
 
   // Opens the remittance rows of a batch for its bank, as the driver does before
@@ -178,8 +179,11 @@ class TF_ArquivoRemessaDetalhe : public framework::TCF_DetailGrid7 {
   TF_ArquivoRemessa* lotes_ = nullptr;
 };
 
-// The generation driver every detail screen made from now on runs from b_Enviar.
-void InstalaDriverGeracao(std::function<void(TF_ArquivoRemessaDetalhe&)> driver);
+// The generation driver every detail screen made from now on runs from b_Enviar,
+// and where it finds the host program's folder (a deployment setting of the
+// online service's layer).
+void InstalaDriverGeracao(std::function<void(TF_ArquivoRemessaDetalhe&)> driver,
+                          std::function<std::string()> pasta_programa);
 
 // The calling rule of every generator: one pointer, the address of a variable that
 // holds the form. Throws on a null pointer or an empty variable.
