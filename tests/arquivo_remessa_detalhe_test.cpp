@@ -435,6 +435,7 @@ TEST_F(Geracao, AnOnlineBatchGoesToTheServiceAsALot) {
   TF_ArquivoRemessaDetalhe& f = Abre("0012345", 900);
   EXPECT_EQ(f.b_Enviar.caption, "Gerar Arquivo");
   EXPECT_TRUE(f.ClickOn(f.b_Enviar)) << ::testing::PrintToString(Textos());
+  EXPECT_TRUE(lotes_->Main_CDS.FieldByName("NOME_ARQUIVO").AsString().find("CB100301.REM") != std::string::npos);
   const auto pedidos = servico.pedidos();
   ASSERT_EQ(pedidos.size(), 2u);
   EXPECT_EQ(pedidos[0].rota, testing::PlugBoletoStub::Rota::Consulta);
@@ -471,6 +472,11 @@ TEST_F(Geracao, ShowsTheBatchWithItsButtons) {
   double titulos = 0;
   for (const auto& r : f.Q_Resumo) titulos += r.QUANTIDADE_TITULO;
   EXPECT_GT(titulos, 0);
+}
+
+TEST_F(Geracao, AnAutomaticOnlineAccountSendsTheFile) {
+  Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PA' WHERE SEQUENCIAL_CONTA_CORRENTE = 1");
+  EXPECT_EQ(Abre("0012345", 1).b_Enviar.caption, "Enviar Arquivo");
 }
 
 TEST_F(Geracao, WithoutAnEmployeeRowTheUndoButtonIsHidden) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -67,7 +69,10 @@ std::runtime_error ErroArquivo(const std::string& o_que, const std::string& cami
 // the rename replaces the final file at once. Removed unless published.
 class ArquivoProvisorio {
  public:
-  explicit ArquivoProvisorio(std::string final) : final_(std::move(final)) {
+  explicit ArquivoProvisorio(const std::string& final) : final_(final) {
+    // a link is followed, as the layouts' own files follow it: the file it leads to is replaced
+    char resolvido[PATH_MAX];
+    if (::realpath(final.c_str(), resolvido)) final_ = resolvido;
     std::string modelo = remessa::ParteDiretorio(final_);
     modelo += (modelo.empty() ? "" : "/") + ("." + remessa::ParteNomeArquivo(final_) + ".XXXXXX");
     std::vector<char> nome(modelo.begin(), modelo.end());
@@ -285,6 +290,8 @@ bool GeraRemessaCobreBemX(TF_ArquivoRemessaDetalhe& form, const std::string& arq
   return true;
 }
 
+void LeLoteNovamente(TF_ArquivoRemessaDetalhe& form, double remessa) noexcept;
+
 // The online route: the batch goes to the service as one lot.
 void RotaPlugBoleto(TF_ArquivoRemessaDetalhe& form, double remessa, int64_t empresa, const std::string& tipo) {
   const plugboleto::ModoEnvio modo = tipo == "PA" ? plugboleto::ModoEnvio::automatico : plugboleto::ModoEnvio::manual;
@@ -339,6 +346,7 @@ void RotaPlugBoleto(TF_ArquivoRemessaDetalhe& form, double remessa, int64_t empr
     if (!entrada.empty()) plugboleto::EnviaLoteRemessa(entrada, lote, empresa, modo);
   }
   form.AtualizaMensagensRemessa();
+  LeLoteNovamente(form, remessa);
 }
 
 // Records the file in the batch row, and the folder chosen in the save dialog.
