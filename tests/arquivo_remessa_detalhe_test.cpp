@@ -616,6 +616,19 @@ TEST_F(Geracao, ANewBatchOfAnAnnuallyNumberedAccountCountsItsYear) {
   EXPECT_EQ(detalhe_->EDT_Numero.text(), "2");
   EXPECT_FALSE(detalhe_->EDT_Numero.read_only);
   EXPECT_FALSE(detalhe_->EDT_Conta.enabled);  // the batches screen chose the account
+
+  // the search lists the bank's active accounts and puts the chosen one in the field
+  framework::ScopedModalScript modal;
+  modal.Then<framework::TF_PesquisaGlobal7>([](framework::TF_PesquisaGlobal7& d) {
+    EXPECT_EQ(d.cdsMain.RecordCount(), 1);
+    ASSERT_TRUE(d.cdsMain.Locate("ID", db::Value::Integer(5)));
+    d.ClickOn(d.B_OK);
+  });
+  detalhe_->EDT_Conta.SetText("");
+  EXPECT_TRUE(framework::DispatchUserEvent([&] { detalhe_->B_PesquisaContaClick(); }));
+  EXPECT_EQ(detalhe_->EDT_Conta.text(), "00000123");
+  EXPECT_EQ(lotes_->Main_CDS.FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsInteger(), 5);
+  EXPECT_EQ(detalhe_->EDT_Numero.text(), "2");
 }
 
 TEST(DemoSequencias, NewKeysFollowTheDemosOwn) {

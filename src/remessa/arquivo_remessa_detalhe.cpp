@@ -8,6 +8,7 @@
 
 #include "framework/form_builders.h"
 #include "framework/mensagem.h"
+#include "framework/pesquisa_global7.h"
 #include "framework/user_interaction.h"
 #include "remessa/arquivo_remessa.h"
 #include "remessa/relacao_falhas.h"
@@ -81,6 +82,17 @@ const char* const kResumo =
     "  JOIN KORAX_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO_COBRANCA = I.CODIGO_INSTRUCAO_COBRANCA\n"
     " WHERE I.SEQUENCIAL_REMESSA = :SEQUENCIAL_REMESSA\n"
     " ORDER BY IC.DESCRICAO, I.CODIGO_INSTRUCAO_COBRANCA, I.SEQUENCIAL_TITULO_RECEBER";
+
+// The active accounts of the batch's bank in the company or in the companies
+// whose branch company it is.
+const char* const kContasDoBanco =
+    "  FROM KORAX_FIN.CONTA_CORRENTE C, KORAX_FIN.AGENCIA A\n"
+    " WHERE A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
+    "   AND A.CODIGO_BANCO = :BANCO\n"
+    "   AND C.ATIVA = 'S'\n"
+    "   AND (C.CODIGO_EMPRESA = :EMPRESA\n"
+    "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORAX_FIS.FILIAL F\n"
+    "                                 WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA_FILIAL))\n";
 
 const char* const kSituacaoRemessa =
     "SELECT /*PRG# 7572*/ DECODE(R.SITUACAO, 'G', 'Gerada', 'E', 'Enviada', 'F', 'Falha') DESC_SITUACAO,\n"
@@ -183,6 +195,7 @@ void TF_ArquivoRemessaDetalhe::Monta() {
   B_InverteSelecao.OnClick = [this] { InverteExclusao(); };
   lblArquivo.OnClick = [this] { AbreArquivoRemessa(); };
   EDT_Conta.OnExit = [this] { EDT_ContaExit(); };
+  B_PesquisaConta.OnClick = [this] { B_PesquisaContaClick(); };
 
   DriverGeracao = DriverInstalado();
   MostraDivergencias = [] { MostraRelatorioDivergencias(); };
@@ -396,16 +409,8 @@ void TF_ArquivoRemessaDetalhe::EDT_ContaExit() {
                      ? 0
                      : lista.FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsFloat();
   if (conta <= 0) {
-    db::Query q(conn_,
-                "SELECT /*PRG# 7572*/ C.SEQUENCIAL_CONTA_CORRENTE\n"
-                "  FROM KORAX_FIN.CONTA_CORRENTE C, KORAX_FIN.AGENCIA A\n"
-                " WHERE A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
-                "   AND A.CODIGO_BANCO = :BANCO\n"
-                "   AND C.NUMERO_CONTA = :NUMERO_CONTA\n"
-                "   AND C.ATIVA = 'S'\n"
-                "   AND (C.CODIGO_EMPRESA = :EMPRESA\n"
-                "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORAX_FIS.FILIAL F\n"
-                "                                 WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA_FILIAL))");
+    db::Query q(conn_, std::string("SELECT /*PRG# 7572*/ C.SEQUENCIAL_CONTA_CORRENTE\n") + kContasDoBanco +
+                           "   AND C.NUMERO_CONTA = :NUMERO_CONTA");
     q.ParamByName("BANCO").SetFloat(banco);
     q.ParamByName("NUMERO_CONTA").SetText(EDT_Conta.text());
     q.ParamByName("EMPRESA").SetInteger(empresa);
@@ -436,6 +441,33 @@ void TF_ArquivoRemessaDetalhe::EDT_ContaExit() {
   if (anual.IsEmpty() || anual.FieldByName("ANUAL").AsInteger() != 1) return;
   lista.FieldByName("NUMERO_REMESSA").SetAsFloat(anual.FieldByName("NUMERO").AsFloat());
   EDT_Numero.SetText(Inteiro(anual.FieldByName("NUMERO").AsFloat()));
+}
+
+void TF_ArquivoRemessaDetalhe::B_PesquisaContaClick() {
+  if (!framework::F_PesquisaGlobal7) throw std::logic_error("the shared search dialog was not created");
+  framework::TClientDataSet& lista = lotes().Main_CDS;
+  const int64_t empresa = lista.FieldByName("CODIGO_EMPRESA").AsInteger();
+  const std::string sql = std::string("SELECT C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", "
+                                      "C.SEQUENCIAL_CONTA_CORRENTE \"ID\"\n") +
+                          kContasDoBanco;
+  db::Value escolha = framework::F_PesquisaGlobal7->Open(
+      sql, 3, 2, 3, framework::pgStyle::pgWordSearch, "Nome",
+      {{"BANCO", lista.FieldByName("CODIGO_BANCO").value()},
+       {"EMPRESA", db::Value::Integer(empresa)},
+       {"EMPRESA_FILIAL", db::Value::Integer(empresa)}});
+  if (escolha.IsNull()) return;
+  db::Query q(conn_, "SELECT NUMERO_CONTA, NOME FROM KORAX_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA");
+  q.ParamByName("CONTA").Set(escolha);
+  q.Open();
+  if (q.IsEmpty()) {
+    Caixa(MessageKind::Warning, "Conta Não Encontrada");
+    return;
+  }
+  if (lista.State() == framework::TDataSetState::Insert)
+    lista.FieldByName("SEQUENCIAL_CONTA_CORRENTE").SetAsFloat(escolha.AsFloat());
+  EDT_Conta.SetText(q.FieldByName("NUMERO_CONTA").AsString());
+  LBL_NomeConta.caption = q.FieldByName("NOME").AsString();
+  EDT_ContaExit();
 }
 
 void TF_ArquivoRemessaDetalhe::b_AdicionaClick() {

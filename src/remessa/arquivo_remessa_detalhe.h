@@ -143,6 +143,9 @@ class TF_ArquivoRemessaDetalhe : public framework::TCF_DetailGrid7 {
   // Leaving the account field while the batch is new: the account of the typed
   // number and, for an account numbered per year, the batch's number in its year.
   void EDT_ContaExit();
+  // The search over the active accounts of the batch's bank in the company or
+  // its branch companies; the account chosen goes into the field.
+  void B_PesquisaContaClick();
   void b_AdicionaClick();
   void b_ExcluiClick();
   void b_removeClick();
