@@ -123,12 +123,16 @@ void Mostra(TF_ArquivoRemessaDetalhe& f, const std::string& format) {
   if (formato == OutputFormat::Json) std::cout << json.dump(2) << "\n";
 }
 
-bool Enviada(int64_t lote) {
-  db::Query q(session::Session(), "SELECT DATA_ENVIO FROM KORAX_FIN.REMESSA WHERE SEQUENCIAL_REMESSA = :LOTE");
+// A column of the stored batch row; null when there is none.
+db::Value ColunaDoLote(int64_t lote, const char* coluna) {
+  db::Query q(session::Session(),
+              std::string("SELECT ") + coluna + " FROM KORAX_FIN.REMESSA WHERE SEQUENCIAL_REMESSA = :LOTE");
   q.ParamByName("LOTE").SetInteger(lote);
   q.Open();
-  return !q.IsEmpty() && !q.Fields(0).IsNull();
+  return q.IsEmpty() ? db::Value() : q.Fields(0).value();
 }
+
+bool Enviada(int64_t lote) { return !ColunaDoLote(lote, "DATA_ENVIO").IsNull(); }
 
 // The instruction keys of "A,B,..."; throws on anything else.
 std::vector<double> Chaves(const std::string& lista) {
@@ -238,7 +242,11 @@ int RunLoteDetalhe(const LoteDetalheCommands& c, const LoteDetalheOptions& o, co
     if (o.diretorio.empty()) std::cerr << "cobranca: no file was written; give --diretorio for an account without a remittance folder\n";
     return 1;
   }
-  std::cout << "Arquivo gravado: " << f.nome_arquivo << " (" << f.registros_gravados << " registros)\n";
+  // the online route leaves the count to the service
+  const db::Value nome = ColunaDoLote(o.lote, "NOME_ARQUIVO");
+  std::cout << "Arquivo gravado: " << (nome.IsNull() ? "" : nome.AsString());
+  if (f.registros_gravados > 0) std::cout << " (" << f.registros_gravados << " registros)";
+  std::cout << "\n";
   return 0;
 }
 
