@@ -23,6 +23,7 @@
 #include "remessa/arquivo_remessa.h"
 #include "remessa/arquivo_remessa_detalhe.h"
 #include "remessa/arquivo_remessa_detalhe_arquivo.h"
+#include "remessa/homologacao_remessa.h"
 #include "remessa/nome_arquivo_remessa.h"
 #include "plugboleto/configuracao.h"
 #include "session/global_library.h"
@@ -257,6 +258,26 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return nome;
     });
+
+// The approved account's parametrisation changed after its approval: the
+// message, the divergence report, and the batch stays open without a file.
+TEST_F(Geracao, AChangedApprovedParametrisationIsRefusedWithTheReport) {
+  ASSERT_EQ(remessa::GravaChavesHomologadasSemChave(), 1);
+  Sql("INSERT INTO KORAX_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
+      "DATA, NUMERO_REMESSA) VALUES (9003, 1, 237, 401, TO_DATE('14/12/2026 10:00:00','DD/MM/YYYY HH24:MI:SS'), 2)");
+  Sql("UPDATE KORAX_FIN.INSTRUCAO_TITULO SET SEQUENCIAL_REMESSA = 9003 WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 402");
+  Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET PREFIXO_REMESSA = 'XX', DIRETORIO_REMESSA_CONTA = '" +
+      pasta_.path().string() + "' WHERE SEQUENCIAL_CONTA_CORRENTE = 401");
+  Abre("0040101", 9003);
+  EXPECT_FALSE(Gera(Confirma));
+  EXPECT_TRUE(Mostrou("Chave inválida! Não é possível gerar a remessa porque a parametrização homologada foi "
+                      "alterada!"))
+      << ::testing::PrintToString(Textos());
+  EXPECT_EQ(divergencias_, 1);
+  EXPECT_TRUE(detalhe_->V_DivergenciaChaveHomologacao);
+  EXPECT_FALSE(Registrado(9003));
+  EXPECT_EQ(Arquivos(pasta_.path()), std::vector<std::string>{});
+}
 
 TEST_F(Geracao, ASentBatchCannotBeGeneratedAgain) {
   DiretorioConta(1, pasta_.path().string());
