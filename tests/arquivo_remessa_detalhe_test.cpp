@@ -158,6 +158,12 @@ TEST_F(Geracao, WritesTheFileThroughTheNameDialogAndRecordsTheBatch) {
   EXPECT_EQ(Valor("SELECT DATA_ENVIO FROM KORAX_FIN.REMESSA WHERE SEQUENCIAL_REMESSA = 1").AsDateTime(),
             static_cast<double>(static_cast<int64_t>(text::Now())));
   EXPECT_TRUE(Mostrou("Processo de Geração do Arquivo concluído!"));
+  // the batch's titles now go by the account's way of sending
+  EXPECT_EQ(Valor("SELECT COUNT(1) FROM KORAX_FIN.TITULO_RECEBER T WHERE NVL(T.TIPO_REMESSA, '-') <> 'SM' AND "
+                  "T.SEQUENCIAL_TITULO_RECEBER IN (SELECT I.SEQUENCIAL_TITULO_RECEBER FROM KORAX_FIN.INSTRUCAO_TITULO I "
+                  "WHERE I.SEQUENCIAL_REMESSA = 1)")
+                .AsInteger(),
+            0);
 }
 
 TEST_F(Geracao, TheSaveDialogsFolderIsStoredForTheCompanyAndTheAccount) {
@@ -209,7 +215,9 @@ TEST_P(RecusaGeracao, LeavesTheBatchOpenAndNoFile) {
   else EXPECT_EQ(Textos(), std::vector<std::string>{});
   EXPECT_FALSE(Mostrou("Processo de Geração do Arquivo concluído!"));
   EXPECT_FALSE(Registrado(1));
-  EXPECT_EQ(Arquivos(pasta_.path()), std::vector<std::string>{});
+  const std::vector<std::string> nenhum, so_o_da_pasta{"arquivo"};
+  const std::vector<std::string> arquivos = Arquivos(pasta_.path());
+  EXPECT_TRUE(arquivos == nenhum || arquivos == so_o_da_pasta) << ::testing::PrintToString(arquivos);
   EXPECT_TRUE(detalhe_->visible);
 }
 
@@ -229,6 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
         // with no name from an earlier run there is no file to write
         Recusa{"cancelled save dialog", [](Geracao& g) { g.ui_->AnswerFile(std::nullopt); }, nullptr,
                "Diretório Inválido! Por favor Verifique no Cadastro de Conta Corrente"},
+        Recusa{"save dialog folder that is a file",
+               [](Geracao& g) {
+                 std::ofstream(g.pasta_ / "arquivo") << "x";
+                 g.ui_->AnswerFile((g.pasta_ / "arquivo" / "CB.REM").string());
+               },
+               nullptr, "Não foi possível criar o arquivo de remessa"},
         Recusa{"cancelled name dialog",
                [](Geracao& g) { g.DiretorioConta(1, g.pasta_.path().string()); }, Geracao::Cancela, ""},
         Recusa{"instruction without the bank's code",
