@@ -443,46 +443,65 @@ TEST_F(Geracao, TheCobreBemXRouteSetsTheComponentInOrder) {
   EXPECT_TRUE(Registrado(1));
 }
 
-// The online route: the batch's titles go to the stand-in service as one
-// remittance lot, and the file the service made is saved and recorded.
-TEST_F(Geracao, AnOnlineBatchGoesToTheServiceAsALot) {
-  testing::PlugBoletoStub servico;
-  auto& ajustes = session::Global_Library->settings;
-  ajustes.Set(plugboleto::kSettingUrl, servico.url());
-  ajustes.Set(plugboleto::kSettingCnpjSh, servico.credenciais().cnpj_sh);
-  ajustes.Set(plugboleto::kSettingToken, servico.credenciais().token);
-  ajustes.Set(plugboleto::kSettingCnpjCedente, servico.credenciais().cnpj_cedente);
-  ajustes.Set(plugboleto::kSettingTimeoutMs, "5000");
-  ajustes.Set(plugboleto::kSettingConnectTimeoutMs, "2000");
-  ajustes.Set(plugboleto::kSettingPastaHost, pasta_.path().string());
-  s_.conn().ExecuteScript(testing::ReadFixture("plugboleto_lote.sql"));
-  Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PM' WHERE SEQUENCIAL_CONTA_CORRENTE = 1");
-  Sql("INSERT INTO KORAX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA, "
-      "OCORRENCIA_PLUGBOLETO) VALUES (9001, 'REGISTRO PLUGBOLETO', 1, 99)");
-  Sql("INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, "
-      "CODIGO_INSTRUCAO) VALUES (9001, 237, 9001, 1)");
-  Sql("INSERT INTO KORAX_FIN.V_TIPO_INSTRUCAO_PLUGBOLETO (OCORRENCIA_PLUGBOLETO, DESCRICAO) VALUES (99, 'REMESSA')");
-  for (int titulo : {9001, 9002, 9003})
-    Sql("INSERT INTO KORAX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, "
-        "CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_REMESSA, SITUACAO_APROVACAO) VALUES (" +
-        std::to_string(titulo) + ", " + std::to_string(titulo) + ", 9001, 900, 'A')");
+// The online route against the stand-in service: a batch of an account that
+// collects through it, its titles registered there, one instruction code.
+class RotaOnline : public Geracao {
+ public:
+  RotaOnline() {
+    auto& ajustes = session::Global_Library->settings;
+    ajustes.Set(plugboleto::kSettingUrl, servico_.url());
+    ajustes.Set(plugboleto::kSettingCnpjSh, servico_.credenciais().cnpj_sh);
+    ajustes.Set(plugboleto::kSettingToken, servico_.credenciais().token);
+    ajustes.Set(plugboleto::kSettingCnpjCedente, servico_.credenciais().cnpj_cedente);
+    ajustes.Set(plugboleto::kSettingTimeoutMs, "5000");
+    ajustes.Set(plugboleto::kSettingConnectTimeoutMs, "2000");
+    ajustes.Set(plugboleto::kSettingPastaHost, pasta_.path().string());
+    s_.conn().ExecuteScript(testing::ReadFixture("plugboleto_lote.sql"));
+    Sql("INSERT INTO KORAX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA, "
+        "OCORRENCIA_PLUGBOLETO) VALUES (9001, 'REGISTRO PLUGBOLETO', 1, 99)");
+    Sql("INSERT INTO KORAX_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, "
+        "CODIGO_INSTRUCAO) VALUES (9001, 237, 9001, 1)");
+    Sql("INSERT INTO KORAX_FIN.V_TIPO_INSTRUCAO_PLUGBOLETO (OCORRENCIA_PLUGBOLETO, DESCRICAO) VALUES (99, 'REMESSA')");
+    for (int titulo : {9001, 9002, 9003})
+      Sql("INSERT INTO KORAX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, "
+          "CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_REMESSA, SITUACAO_APROVACAO) VALUES (" +
+          std::to_string(titulo) + ", " + std::to_string(titulo) + ", 9001, 900, 'A')");
+  }
+  void Envia(const std::string& tipo_remessa) {
+    Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET TIPO_REMESSA = '" + tipo_remessa + "' WHERE SEQUENCIAL_CONTA_CORRENTE = 1");
+    TF_ArquivoRemessaDetalhe& f = Abre("0012345", 900);
+    EXPECT_TRUE(f.ClickOn(f.b_Enviar)) << ::testing::PrintToString(Textos());
+    const auto pedidos = servico_.pedidos();
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].rota, testing::PlugBoletoStub::Rota::Consulta);
+    EXPECT_EQ(pedidos[1].rota, testing::PlugBoletoStub::Rota::LoteRemessa);
+    EXPECT_EQ(pedidos[1].corpo, R"(["007","12345","0x1F"])");
+    EXPECT_EQ(Valor("SELECT TIPO_REMESSA FROM KORAX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 9001")
+                  .AsString(),
+              tipo_remessa);
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM KORAX.CLAUSULA_IN WHERE CHAVE = 7").AsInteger(), 0);
+    EXPECT_TRUE(ui_->file_requests.size() <= 1u);
+  }
+
+  testing::PlugBoletoStub servico_;
+};
+
+TEST_F(RotaOnline, AManualBatchSavesTheServicesFile) {
   ui_->AnswerFile((pasta_ / "CB100301.REM").string());
-  TF_ArquivoRemessaDetalhe& f = Abre("0012345", 900);
-  EXPECT_EQ(f.b_Enviar.caption, "Gerar Arquivo");
-  EXPECT_TRUE(f.ClickOn(f.b_Enviar)) << ::testing::PrintToString(Textos());
-  EXPECT_TRUE(lotes_->Main_CDS.FieldByName("NOME_ARQUIVO").AsString().find("CB100301.REM") != std::string::npos);
-  const auto pedidos = servico.pedidos();
-  ASSERT_EQ(pedidos.size(), 2u);
-  EXPECT_EQ(pedidos[0].rota, testing::PlugBoletoStub::Rota::Consulta);
-  EXPECT_EQ(pedidos[1].rota, testing::PlugBoletoStub::Rota::LoteRemessa);
-  EXPECT_EQ(pedidos[1].corpo, R"(["007","12345","0x1F"])");
+  Envia("PM");
   EXPECT_EQ(Le(pasta_ / "CB100301.REM").rfind("01REMESSA\r\n9\r\n", 0), 0u);
   EXPECT_EQ(Valor("SELECT NOME_ARQUIVO FROM KORAX_FIN.REMESSA WHERE SEQUENCIAL_REMESSA = 900").AsString(),
             (pasta_ / "CB100301.REM").string());
-  EXPECT_EQ(Valor("SELECT TIPO_REMESSA FROM KORAX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 9001")
-                .AsString(),
-            "PM");
-  EXPECT_EQ(Valor("SELECT COUNT(1) FROM KORAX.CLAUSULA_IN WHERE CHAVE = 7").AsInteger(), 0);
+  // the batches list shows what the service's answer recorded
+  EXPECT_NE(lotes_->Main_CDS.FieldByName("NOME_ARQUIVO").AsString().find("CB100301.REM"), std::string::npos);
+}
+
+TEST_F(RotaOnline, AnAutomaticBatchIsSentByTheService) {
+  Envia("PA");
+  EXPECT_TRUE(ui_->file_requests.empty());
+  EXPECT_EQ(Valor("SELECT MENSAGEM FROM KORAX_FIN.REMESSA WHERE SEQUENCIAL_REMESSA = 900").AsString(),
+            "Remessa Encaminhada ao Banco");
+  EXPECT_EQ(detalhe_->lblMensagens.caption, "Remessa Encaminhada ao Banco");
 }
 
 // --- the screen ---
