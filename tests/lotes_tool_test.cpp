@@ -86,6 +86,8 @@ TEST_F(LotesToolTest, RefusalsEndWithTheScreensMessage) {
     EXPECT_EQ(s.out, "");
   }
   // a key the sequence already gave is refused by the database, and nothing is stored
+  ASSERT_EQ(Roda("sql --db " + db_ + " --write \"UPDATE ORA_SEQUENCES SET NEXT_VALUE = 1 "
+                 "WHERE NAME = 'KORAX_FIN.SQ_REMESSA'\"").status, 0);
   Saida repetida = Roda("lote novo --db " + db_ + " --conta 0012345");
   EXPECT_EQ(repetida.status, 1);
   EXPECT_NE(repetida.err.find("UNIQUE"), std::string::npos) << repetida.err;

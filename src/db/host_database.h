@@ -16,6 +16,10 @@ void CreateDatabaseFile(Connection& owner, const std::string& database);
 // The system objects and the host application's tables and sequences.
 void CreateHostDatabase(Connection& owner);
 void LoadDemoData(Connection& owner);
+// Rows loaded with their own keys (the demo's) would collide with the first
+// keys a sequence gives: each sequence SCHEMA.SQ_<TABLE> of a table SCHEMA.<TABLE>
+// with a one-column key goes on after that table's greatest key.
+void MoveSequencesPastKeys(Connection& owner);
 
 // Creates or replaces a user's login or a role's password (stored as salted hashes).
 void SetUserPassword(Connection& owner, const std::string& user, const std::string& password);

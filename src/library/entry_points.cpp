@@ -6,6 +6,8 @@
 
 #include "db/query.h"
 #include "framework/pesquisa_global7.h"
+#include "library/gera_arquivo_remessa.h"
+#include "plugboleto/configuracao.h"
 #include "session/global_library.h"
 #include "text/encoding.h"
 #include "text/format_settings.h"
@@ -27,6 +29,7 @@ void LoadLibrary() {
   ++g_control_pack;
   session::Global_Library = std::make_unique<session::TGlobal_Library>();
   framework::CreatePesquisaGlobal7();
+  remessa::InstalaDriverGeracao(GeraArquivoRemessa, plugboleto::LePastaHost);
   text::DefaultFormatSettings().short_date_format = "dd/mm/yyyy";
   g_state = LibraryState::Loaded;
 }

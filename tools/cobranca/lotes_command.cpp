@@ -20,57 +20,94 @@
 
 namespace cobranca::tool {
 
-namespace {
-
 using remessa::TF_ArquivoRemessa;
+
+Biblioteca::Biblioteca(const LotesOptions& o, const std::string& user, const std::string& password,
+                       int64_t empresa) {
+  library::LoadLibrary();
+  try {
+    library::DBSyncXE(text::Utf8ToCp1252("SERVER NAME=" + o.database + "\r\nUSER NAME=" + user + "\r\nPASSWORD=" +
+                                         password + "\r\nDEFAULT COMPANY=" + std::to_string(empresa) + "\r\n"));
+  } catch (...) {
+    library::LibExit();
+    throw;
+  }
+}
+
+Biblioteca::~Biblioteca() {
+  try {
+    library::LibExit();
+  } catch (const std::exception&) {
+    // nothing is left to release
+  }
+}
+
+Sessao::Sessao(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa)
+    : biblioteca_(o, user, password, empresa) {
+  remessa::Ex_F_ArquivoRemessa(false);
+  tela_ = remessa::F_ArquivoRemessa;
+}
+
+Sessao::~Sessao() { framework::Application().Free(tela_); }
+
+bool EscolheConta(TF_ArquivoRemessa& tela, int64_t empresa, const std::string& numero) {
+  if (empresa != 0 && !tela.SelecionaEmpresa(empresa))
+    throw std::runtime_error("company " + std::to_string(empresa) + " is not one the user may work with");
+  tela.FocusOn(tela.EDT_ContaCorrente);
+  tela.TypeText(numero);
+  tela.FocusOn(tela.Grid);
+  return tela.sequencial_conta_corrente > 0;
+}
+
+LoteGravado LeLote(int64_t chave) {
+  db::Query q(session::Session(),
+              "SELECT R.CODIGO_EMPRESA, C.NUMERO_CONTA FROM KORAX_FIN.REMESSA R\n"
+              "  LEFT JOIN KORAX_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_CORRENTE\n"
+              " WHERE R.SEQUENCIAL_REMESSA = :SEQUENCIAL_REMESSA");
+  q.ParamByName("SEQUENCIAL_REMESSA").SetInteger(chave);
+  q.Open();
+  if (q.IsEmpty()) throw std::runtime_error("batch " + std::to_string(chave) + " does not exist");
+  if (q.FieldByName("NUMERO_CONTA").IsNull())
+    throw std::runtime_error("batch " + std::to_string(chave) + " has no bank account, so no list shows it");
+  return {q.FieldByName("CODIGO_EMPRESA").AsInteger(), q.FieldByName("NUMERO_CONTA").AsString()};
+}
+
+namespace {
 
 // The list's columns as the verb prints them.
 const std::vector<std::string> kColunas = {"SEQUENCIAL_REMESSA", "DATA",         "NUMERO_REMESSA",
                                            "DESC_TIPO_REMESSA",  "TITULOS",      "VALOR_AGREGADO",
                                            "IDENTIFICADOR_REMESSA", "NOME_ARQUIVO", "DATA_ENVIO", "USUARIO"};
 
-// The library as the host has it: loaded and connected; released on every path.
-class Biblioteca {
- public:
-  Biblioteca(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa) {
-    library::LoadLibrary();
-    try {
-      library::DBSyncXE(text::Utf8ToCp1252("SERVER NAME=" + o.database + "\r\nUSER NAME=" + user + "\r\nPASSWORD=" +
-                                           password + "\r\nDEFAULT COMPANY=" + std::to_string(empresa) + "\r\n"));
-    } catch (...) {
-      library::LibExit();
-      throw;
+void ImprimeLista(TF_ArquivoRemessa& tela, const std::string& format) {
+  const OutputFormat formato = ParseOutputFormat(format);
+  framework::TDataSet& lista = tela.Main_CDS;
+  if (formato != OutputFormat::Json) {
+    auto linhas = framework::DisplayRows(lista, kColunas);
+    if (formato == OutputFormat::Table) PrintTable(kColunas, linhas, std::cout);
+    else PrintCsv(kColunas, linhas, std::cout);
+    return;
+  }
+  nlohmann::json lotes = nlohmann::json::array();
+  for (lista.First(); !lista.Eof(); lista.Next()) {
+    nlohmann::json lote = nlohmann::json::object();
+    for (const std::string& coluna : kColunas) {
+      const framework::TField& f = lista.FieldByName(coluna);
+      if (f.IsNull()) lote[coluna] = nullptr;
+      else if (framework::IsNumericType(f.data_type())) lote[coluna] = f.AsFloat();
+      else lote[coluna] = f.DisplayText();
     }
+    lotes.push_back(std::move(lote));
   }
-  ~Biblioteca() {
-    try {
-      library::LibExit();
-    } catch (const std::exception&) {
-      // nothing is left to release
-    }
-  }
-  Biblioteca(const Biblioteca&) = delete;
-  Biblioteca& operator=(const Biblioteca&) = delete;
-};
+  std::cout << lotes.dump(2) << "\n";
+}
 
-// The library with the batches screen opened non-modally, as the host opens it.
-class Sessao {
- public:
-  Sessao(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa)
-      : biblioteca_(o, user, password, empresa) {
-    remessa::Ex_F_ArquivoRemessa(false);
-    tela_ = remessa::F_ArquivoRemessa;
-  }
-  ~Sessao() { framework::Application().Free(tela_); }
-  Sessao(const Sessao&) = delete;
-  Sessao& operator=(const Sessao&) = delete;
-
-  TF_ArquivoRemessa& tela() { return *tela_; }
-
- private:
-  Biblioteca biblioteca_;
-  TF_ArquivoRemessa* tela_ = nullptr;
-};
+bool LoteExiste(int64_t chave) {
+  db::Query q(session::Session(), "SELECT 1 FROM KORAX_FIN.REMESSA WHERE SEQUENCIAL_REMESSA = :SEQUENCIAL_REMESSA");
+  q.ParamByName("SEQUENCIAL_REMESSA").SetInteger(chave);
+  q.Open();
+  return !q.IsEmpty();
+}
 
 // The person at the preview: answers the print dialog with the file asked
 // for, prints and closes the preview; every other message goes to standard
@@ -115,66 +152,6 @@ bool ImprimeNoArquivo(const std::string& saida, const std::function<void()>& mos
   } restaura{anterior, loop_anterior};
   const bool completo = framework::DispatchUserEvent(mostra);
   return completo && impressao.impresso();
-}
-
-// Picks the company and types the account number as a user would; false when
-// the screen refused the account (its message was shown).
-bool EscolheConta(TF_ArquivoRemessa& tela, int64_t empresa, const std::string& numero) {
-  if (empresa != 0 && !tela.SelecionaEmpresa(empresa))
-    throw std::runtime_error("company " + std::to_string(empresa) + " is not one the user may work with");
-  tela.FocusOn(tela.EDT_ContaCorrente);
-  tela.TypeText(numero);
-  tela.FocusOn(tela.Grid);
-  return tela.sequencial_conta_corrente > 0;
-}
-
-void ImprimeLista(TF_ArquivoRemessa& tela, const std::string& format) {
-  const OutputFormat formato = ParseOutputFormat(format);
-  framework::TDataSet& lista = tela.Main_CDS;
-  if (formato != OutputFormat::Json) {
-    auto linhas = framework::DisplayRows(lista, kColunas);
-    if (formato == OutputFormat::Table) PrintTable(kColunas, linhas, std::cout);
-    else PrintCsv(kColunas, linhas, std::cout);
-    return;
-  }
-  nlohmann::json lotes = nlohmann::json::array();
-  for (lista.First(); !lista.Eof(); lista.Next()) {
-    nlohmann::json lote = nlohmann::json::object();
-    for (const std::string& coluna : kColunas) {
-      const framework::TField& f = lista.FieldByName(coluna);
-      if (f.IsNull()) lote[coluna] = nullptr;
-      else if (framework::IsNumericType(f.data_type())) lote[coluna] = f.AsFloat();
-      else lote[coluna] = f.DisplayText();
-    }
-    lotes.push_back(std::move(lote));
-  }
-  std::cout << lotes.dump(2) << "\n";
-}
-
-struct LoteGravado {
-  int64_t empresa;
-  std::string conta;
-};
-
-// The company and account number of a stored batch; throws when there is none.
-LoteGravado LeLote(int64_t chave) {
-  db::Query q(session::Session(),
-              "SELECT R.CODIGO_EMPRESA, C.NUMERO_CONTA FROM KORAX_FIN.REMESSA R\n"
-              "  LEFT JOIN KORAX_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_CORRENTE\n"
-              " WHERE R.SEQUENCIAL_REMESSA = :SEQUENCIAL_REMESSA");
-  q.ParamByName("SEQUENCIAL_REMESSA").SetInteger(chave);
-  q.Open();
-  if (q.IsEmpty()) throw std::runtime_error("batch " + std::to_string(chave) + " does not exist");
-  if (q.FieldByName("NUMERO_CONTA").IsNull())
-    throw std::runtime_error("batch " + std::to_string(chave) + " has no bank account, so no list shows it");
-  return {q.FieldByName("CODIGO_EMPRESA").AsInteger(), q.FieldByName("NUMERO_CONTA").AsString()};
-}
-
-bool LoteExiste(int64_t chave) {
-  db::Query q(session::Session(), "SELECT 1 FROM KORAX_FIN.REMESSA WHERE SEQUENCIAL_REMESSA = :SEQUENCIAL_REMESSA");
-  q.ParamByName("SEQUENCIAL_REMESSA").SetInteger(chave);
-  q.Open();
-  return !q.IsEmpty();
 }
 
 }  // namespace

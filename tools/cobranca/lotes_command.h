@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "remessa/arquivo_remessa.h"
+
 namespace cobranca::tool {
 
 struct LotesOptions {
@@ -34,6 +36,43 @@ struct LotesCommands {
 };
 
 LotesCommands AddLotesCommands(CLI::App& app, LotesOptions& options);
+
+// The library as the host has it: loaded and connected; released on every path.
+class Biblioteca {
+ public:
+  Biblioteca(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa);
+  ~Biblioteca();
+  Biblioteca(const Biblioteca&) = delete;
+  Biblioteca& operator=(const Biblioteca&) = delete;
+};
+
+// The library with the batches screen opened non-modally, as the host opens it;
+// all of it released on every path.
+class Sessao {
+ public:
+  Sessao(const LotesOptions& o, const std::string& user, const std::string& password, int64_t empresa);
+  ~Sessao();
+  Sessao(const Sessao&) = delete;
+  Sessao& operator=(const Sessao&) = delete;
+
+  remessa::TF_ArquivoRemessa& tela() { return *tela_; }
+
+ private:
+  Biblioteca biblioteca_;
+  remessa::TF_ArquivoRemessa* tela_ = nullptr;
+};
+
+// Picks the company and types the account number as a user would; false when
+// the screen refused the account (its message was shown).
+bool EscolheConta(remessa::TF_ArquivoRemessa& tela, int64_t empresa, const std::string& numero);
+
+struct LoteGravado {
+  int64_t empresa;
+  std::string conta;
+};
+
+// The company and account number of a stored batch; throws when there is none.
+LoteGravado LeLote(int64_t chave);
 
 // Runs the verb that was chosen; gives the exit status.
 int RunLotes(const LotesCommands& commands, const LotesOptions& options, const std::string& user,

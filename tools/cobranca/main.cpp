@@ -16,6 +16,7 @@
 #include "db/sql_tokens.h"
 #include "library/export_table.h"
 #include "field_reader_command.h"
+#include "lote_detalhe_command.h"
 #include "lotes_command.h"
 #include "output.h"
 #include "plugin.h"
@@ -198,6 +199,8 @@ int main(int argc, char** argv) {
   CLI::App* inspect_cmd = tool::AddInspectCommand(app, inspect_options);
   tool::LotesOptions lotes_options;
   const tool::LotesCommands lotes_cmds = tool::AddLotesCommands(app, lotes_options);
+  tool::LoteDetalheOptions lote_detalhe_options;
+  const tool::LoteDetalheCommands lote_detalhe_cmds = tool::AddLoteDetalheCommands(app, lote_detalhe_options);
 
   CLI11_PARSE(app, argc, argv);
   try {
@@ -217,6 +220,11 @@ int main(int argc, char** argv) {
       RequireDatabaseFile(lotes_options.database);
       Credentials c = ResolveCredentials(lotes_options.database, lotes_options.user);
       return tool::RunLotes(lotes_cmds, lotes_options, c.user, c.password);
+    }
+    if (lote_detalhe_cmds.Escolhido()) {
+      RequireDatabaseFile(lote_detalhe_options.database);
+      Credentials c = ResolveCredentials(lote_detalhe_options.database, lote_detalhe_options.user);
+      return tool::RunLoteDetalhe(lote_detalhe_cmds, lote_detalhe_options, c.user, c.password);
     }
     if (*retorno_cmd) {
       RequireDatabaseFile(retorno_options.database);

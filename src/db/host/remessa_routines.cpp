@@ -522,6 +522,23 @@ Value PossueInstrucaoRemessa(Connection& conn, std::span<const Value> a) {
   return Value::Integer(q.Fields(0).AsInteger() > 0 ? 1 : 0);
 }
 
+// Takes instructions out of their batch: those listed under scratch key 0, or,
+// given a batch, every instruction of that batch.
+Value RemoveInstrucaoRemessa(Connection& conn, std::span<const Value> a) {
+  if (a.empty()) {
+    Query q(conn, "UPDATE KORAX_FIN.INSTRUCAO_TITULO SET SEQUENCIAL_REMESSA = NULL "
+                  "WHERE SEQUENCIAL_INSTRUCAO_RECEBER IN (SELECT NUMERO FROM KORAX.CLAUSULA_IN WHERE CHAVE = 0)");
+    q.ExecSQL();
+    return Value();
+  }
+  std::optional<int64_t> batch = WholeNumber(a[0]);
+  if (!batch) return Value();
+  Query q(conn, "UPDATE KORAX_FIN.INSTRUCAO_TITULO SET SEQUENCIAL_REMESSA = NULL WHERE SEQUENCIAL_REMESSA = :REMESSA");
+  q.ParamByName("REMESSA").SetInteger(*batch);
+  q.ExecSQL();
+  return Value();
+}
+
 // 1 when the instruction is a rebate (CAMPO_MODIFICACAO 'A') and the title has
 // nothing but rebates going out in the batch: no entry for the rebate to ride on.
 Value ApenasInstrucaoAbatimento(Connection& conn, std::span<const Value> a) {
@@ -622,6 +639,8 @@ void RegisterRemessaRoutines(RoutineRegistry& r) {
   r.Add({"KORAX_FIN.APENAS_INSTRUCAO_ABATIMENTO", 3, 3, ApenasInstrucaoAbatimento});
   r.Add({"KORAX_FIN.VALOR_ABATIMENTO_REMESSA", 4, 4, ValorAbatimentoRemessa});
   r.Add({"KORAX_FIN.PARCELA", 1, 1, Parcela});
+  r.Add({.name = "KORAX_FIN.PKG_INSTRUCAO_TITULO.REMOVE_INSTRUCAO_REMESSA", .min_args = 0, .max_args = 1,
+         .scalar = RemoveInstrucaoRemessa, .writes = true});
 }
 
 }  // namespace cobranca::db::host
