@@ -69,8 +69,8 @@ class LayoutGeneration : public ::testing::Test {
   // Opens the batch's rows, chooses the layout index, names the file and runs
   // the export; gives the file's bytes.
   std::string Generate(const char* export_name, double banco, double remessa, int indice) {
-    form_.AbreRemessa(banco, remessa);
     form_.rgLayout.item_index = indice;
+    form_.AbreRemessa(banco, remessa);
     form_.nome_arquivo = Path();
     remessa::TF_ArquivoRemessaDetalhe* variavel = &form_;
     layouts::GeraRemessa(export_name, &variavel);

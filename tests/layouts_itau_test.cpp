@@ -25,18 +25,16 @@ class LayoutItau : public testing::LayoutGeneration {
     Load({"remessa_basica.sql", "layouts_cnab240.sql", "itau_remessa.sql"});
   }
 
-  // The older layout walks the Itaú query, which the driver opens for the batch.
   // The pledged portfolio sends the whole title number, so its titles get short ones.
-  std::vector<std::string> Records(const char* export_name, int indice = 1) {
+  // Index -1: the one the member is used on (0 for the older layout, else 1).
+  std::vector<std::string> Records(const char* export_name, int indice = -1) {
+    if (indice < 0) indice = std::string(export_name) == kAntigo ? 0 : 1;
     if (std::string(export_name) == kUbsPactual)
       Exec("UPDATE KORAX_FIN.TITULO_RECEBER SET NUMERO_TITULO = SUBSTR(NUMERO_TITULO, 1, 7) || '01'");
     return Generated(export_name, indice);
   }
+  // the older layout walks the Itaú query, opened with the rows on index 0
   std::vector<std::string> Generated(const char* export_name, int indice = 1) {
-    form_.Q_ArquivoItau.Close();
-    form_.Q_ArquivoItau.ParamByName("CODIGO_BANCO").SetFloat(341);
-    form_.Q_ArquivoItau.ParamByName("SEQUENCIAL_REMESSA").SetFloat(22);
-    form_.Q_ArquivoItau.Open();
     return GenerateRecords(export_name, 341, 22, indice);
   }
 
@@ -81,14 +79,12 @@ TEST_F(LayoutItau, TheGuardRefusesWithItausTexts) {
       {kUbsPactual, 2, "Layout não disponível para o Banco Itaú."},
       {kUbsPactual, 3, "Layout não disponível para o Banco Itaú."},
       {kAntigo, 0, nullptr},
-      {kAntigo, 2, nullptr},
-      {kAntigo, -1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.export_name) + " index " + std::to_string(c.indice));
     ui_->messages.clear();
     std::filesystem::remove(Path());
-    std::vector<std::string> records = Records(c.export_name, c.indice);
+    std::vector<std::string> records = Generated(c.export_name, c.indice);
     if (!c.message) {
       EXPECT_EQ(records.size(), 4u);
       EXPECT_TRUE(ui_->messages.empty());
@@ -99,6 +95,16 @@ TEST_F(LayoutItau, TheGuardRefusesWithItausTexts) {
     ASSERT_EQ(ui_->messages.size(), 1u);
     EXPECT_EQ(ui_->messages[0].text, c.message);
     EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+  }
+  // the older layout has no guard, but its rows are only opened on index 0
+  for (int indice : {1, 2}) {
+    SCOPED_TRACE("older layout, index " + std::to_string(indice));
+    try {
+      Generated(kAntigo, indice);
+      ADD_FAILURE() << "written without its rows";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("the rows of the remittance are not open"), std::string::npos) << e.what();
+    }
   }
 }
 
@@ -227,6 +233,13 @@ TEST(LayoutItauDemo, EveryMemberIsTheExportOfADemoBatchAndItsReturnImports) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "wrote " + out + ": 3 records (" + l.export_name + ")\n");
   }
+  // the older layout on layout index 0: the rows come from the Itaú query the
+  // generation opens for bank 341 with that index
+  testing::ToolRun antigo = testing::RunTool("remessa --db " + db + " --out " + out +
+                                             " --batch 801 --index 0 --layout " + kAntigo);
+  EXPECT_EQ(antigo.status, 0) << antigo.out;
+  EXPECT_EQ(antigo.out, "wrote " + out + ": 3 records (" + kAntigo + ")\n");
+  EXPECT_EQ(testing::ReadBytes(out).substr(26, 4), "0504");
   testing::ToolRun r = testing::RunTool(
       "retorno --db " + db + " --importer ex_importa_retorno_cobranca_itau_jan00 --account 8001 --format csv "
       "--columns SEQUENCIAL_TITULO_RECEBER,SEQUENCIAL_CONTA_CORRENTE,DESCRICAO_OCORRENCIA,VALOR_PAGO,EXECUTA_MOV_BANCARIO " +

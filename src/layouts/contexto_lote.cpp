@@ -23,12 +23,13 @@ ContextoLote::ContextoLote(db::Connection& conn, double sequencial_remessa, int 
   form_.Q_Banco.Open();
   if (!form_.Q_Banco.Eof()) export_ = form_.Q_Banco.FieldByName("REMESSA_COBRANCA_ELETRONICA").AsString();
 
-  form_.AbreRemessa(banco, sequencial_remessa);
   if (indice >= 0) {
     form_.rgLayout.item_index = indice;
   } else {
     form_.CarregaLayoutConta(conta);
   }
+  // after the index: it decides which rows statement the layout walks
+  form_.AbreRemessa(banco, sequencial_remessa);
   form_.nome_arquivo = std::move(nome_arquivo);
 }
 

@@ -209,6 +209,13 @@ void TF_ArquivoRemessaDetalhe::AbreRemessa(double codigo_banco, double sequencia
   qryRemessaCNAB400.ParamByName("SEQUENCIAL_REMESSA").SetFloat(sequencial_remessa);
   qryRemessaCNAB400.Open();
   qryRemessaCNAB400.FieldByName("PORCENTAGEM_MULTA").set_display_format("###,###,##0.00");
+  // the older Itaú layout (index 0) walks its own query; closed for every other batch
+  Q_ArquivoItau.Close();
+  if (codigo_banco == 341 && rgLayout.item_index == 0) {
+    Q_ArquivoItau.ParamByName("CODIGO_BANCO").SetFloat(codigo_banco);
+    Q_ArquivoItau.ParamByName("SEQUENCIAL_REMESSA").SetFloat(sequencial_remessa);
+    Q_ArquivoItau.Open();
+  }
 }
 
 void TF_ArquivoRemessaDetalhe::CarregaLayoutConta(double sequencial_conta) {

@@ -119,7 +119,8 @@ class TF_ArquivoRemessaDetalhe : public framework::TCF_DetailGrid7 {
   std::string diretorio_programa;
 
   // Opens the remittance rows of a batch for its bank, as the driver does before
-  // calling a generator. PORCENTAGEM_MULTA gets its display pattern.
+  // calling a generator: bank 341 on layout index 0 (rgLayout, set first) also
+  // opens Q_ArquivoItau. PORCENTAGEM_MULTA gets its display pattern.
   void AbreRemessa(double codigo_banco, double sequencial_remessa);
   // Sets rgLayout from the account's layout index (1 when there is no account).
   void CarregaLayoutConta(double sequencial_conta);
