@@ -7,7 +7,9 @@
 #include "layouts/cnab400_bradesco.h"
 #include "layouts/cnab400_bradesco_fundos.h"
 #include "layouts/cnab400_bradesco_registro7.h"
+#include "layouts/cnab400_caixa.h"
 #include "layouts/cnab400_itau.h"
+#include "layouts/cnab400_santander.h"
 
 namespace cobranca::layouts {
 
@@ -17,7 +19,8 @@ const std::vector<const Layout*>& Layouts() {
         &RemessaBradesco(),
         &RemessaCnab240(),
     };
-    for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco(), &LayoutsItau()})
+    for (const std::vector<const Layout*>* family :
+         {&FundosBradesco(), &Registro7Bradesco(), &LayoutsItau(), &LayoutsSantander(), &LayoutsCaixa()})
       v.insert(v.end(), family->begin(), family->end());
     return v;
   }();

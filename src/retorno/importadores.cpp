@@ -3,8 +3,10 @@
 #include <stdexcept>
 
 #include "retorno/bradesco.h"
+#include "retorno/caixa.h"
 #include "retorno/cnab240.h"
 #include "retorno/itau.h"
+#include "retorno/santander.h"
 
 namespace cobranca::retorno {
 
@@ -22,6 +24,8 @@ const std::vector<Importador>& Importadores() {
     std::vector<Importador> todos = ImportadoresBradesco();
     for (Importador& i : ImportadoresCnab240()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresItau()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresSantander()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresCaixa()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

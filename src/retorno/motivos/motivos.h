@@ -48,5 +48,7 @@ const TabelaMotivos& MotivosVoiter();
 // The factoring companies on Itaú's layout: four-character codes.
 const TabelaMotivos& MotivosKobold();
 const TabelaMotivos& MotivosTrendBank();
+// Caixa, Cobrança Bancária SIGCB CNAB 400, retorno: motivos de rejeição (80-82).
+const TabelaMotivos& MotivosCaixa();
 
 }  // namespace cobranca::retorno
