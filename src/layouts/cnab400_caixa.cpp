@@ -178,13 +178,8 @@ Record Detalhe() {
   })};
 }
 
-// The message in six lines of 40 characters (143-382).
+// The message in six lines of 40 characters (143-382): together, its first 240.
 Record Mensagem() {
-  const Source mensagem = MensagemBoleto(738);
-  std::vector<Field> linhas;
-  for (int k = 0; k < 6; ++k)
-    linhas.push_back({143 + 40 * k, 182 + 40 * k, "Mensagem, linha " + std::to_string(k + 1),
-                      S(mensagem).From(40 * k + 1, 40).R()});
   return {"mensagem", 400, Join({
       Empresa("2"),
       Beneficiario(),
@@ -197,9 +192,7 @@ Record Mensagem() {
           {109, 110, "Código da ocorrência", Z(Col("CODIGO_INSTRUCAO_COBRANCA"))},
           {111, 139, "Brancos", Blank()},
           {140, 142, "Código do banco", Lit("104")},
-      },
-      linhas,
-      {
+          {143, 382, "Mensagem (seis linhas de 40 posições)", S(MensagemBoleto(738)).First(240).R()},
           {383, 394, "Brancos", Blank()},
           Sequencial(),
       },

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "layouts/cnab400_bradesco.h"
 #include "layouts/row.h"
 #include "layouts/skeleton.h"
+#include "remessa/formatting.h"
 #include "text/encoding.h"
 
 namespace cobranca::layouts {
@@ -20,11 +22,7 @@ const Column kDigitoConta("DIGITO_CONTA_CORRENTE");
 const Column kNossoNumero("NOSSO_NUMERO");
 const Column kPorcentagemMulta("PORCENTAGEM_MULTA");
 
-std::string Trim(std::string s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+std::string Trim(std::string_view s) { return std::string(remessa::Apara(s)); }
 
 // Santander's account field (30-37) holds the first eight of the account's
 // nine digits; the ninth goes to the complement at 383-385.
