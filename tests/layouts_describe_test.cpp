@@ -93,6 +93,25 @@ const std::vector<Telling> kCnab240 = {
     {"trailer_arquivo", "Quantidade de registros do arquivo", Lines()},
 };
 
+const std::vector<Telling> kSantander = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento do título", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão do título", Column("DATA_EMISSAO_CBX")},
+    {"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true},
+    {"detalhe", "Número sequencial do registro", Column("SEQUENCIAL_LINHA")},
+    {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")},
+};
+
+// Caixa numbers its records itself: the message records count.
+const std::vector<Telling> kCaixa = {
+    {"detalhe", "Valor nominal do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+    {"detalhe", "Número sequencial do registro", LineNumber()},
+    {"mensagem", "Número sequencial do registro", LineNumber()},
+    {"trailer", "Número sequencial do registro", Lines()},
+};
+
 const std::vector<Telling> kItau = {
     {"detalhe", "Valor nominal do título", ValorDoTitulo()},
     {"detalhe", "Data de vencimento do título", Column("DATA_VENCIMENTO_CBX")},
@@ -171,6 +190,15 @@ const Golden kGoldens[] = {
       {"trailer", "Seqüencial do registro", Column("TOTAL_LINHAS")}}},
     {"sicoob_240.rem", "ex_gera_remessa_cobranca_sicoob", "CNAB 240", {"sicoob_layouts.sql"}, nullptr, 756, 75, 0,
      kCnab240},
+    // Santander and Caixa CNAB 400
+    {"santander_400.rem", "ex_gera_remessa_cobranca_santander", nullptr, {"layouts_cnab240.sql", "santander_remessa.sql"},
+     nullptr, 33, 23, 1, kSantander},
+    {"santander_v2_0.rem", "ex_gera_remessa_cobranca_santanderV2_0", nullptr,
+     {"layouts_cnab240.sql", "santander_remessa.sql"}, nullptr, 33, 23, 1, kSantander},
+    {"banespa_400.rem", "ex_gera_remessa_cobranca_banespa", nullptr, {"layouts_cnab240.sql", "santander_remessa.sql"},
+     nullptr, 33, 23, 1, kSantander},
+    {"caixa_400.rem", "ex_gera_remessa_cobranca_caixa", nullptr, {"caixa_remessa.sql"}, nullptr, 104, 960, 1, kCaixa},
+    {"caixa_v2.rem", "ex_gera_remessa_cobranca_caixav2", nullptr, {"caixa_remessa.sql"}, nullptr, 104, 960, 1, kCaixa},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -8,7 +8,9 @@
 #include "layouts/cnab400_bradesco_fundos.h"
 #include "layouts/cnab400_bradesco_registro7.h"
 #include "layouts/cnab400_brasil.h"
+#include "layouts/cnab400_caixa.h"
 #include "layouts/cnab400_itau.h"
+#include "layouts/cnab400_santander.h"
 #include "layouts/cnab400_sicoob.h"
 
 namespace cobranca::layouts {
@@ -19,10 +21,9 @@ const std::vector<const Layout*>& Layouts() {
         &RemessaBradesco(),
         &RemessaCnab240(),
     };
-    for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco(), &LayoutsItau()})
+    for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco(), &MembrosBrasil(),
+                                                     &LayoutsItau(), &LayoutsSantander(), &LayoutsCaixa()})
       v.insert(v.end(), family->begin(), family->end());
-    // Banco do Brasil and Sicoob
-    v.insert(v.end(), MembrosBrasil().begin(), MembrosBrasil().end());
     v.push_back(&RemessaSicoob());
     return v;
   }();

@@ -144,6 +144,7 @@ class LeitorDeclarado : public LeitorRetorno {
   void Guarda(const TipoPreparado& p, const Registro& r) {
     const std::vector<std::string> textos = Textos(*p.tipo, r);
     for (const Grupo& g : p.grupos) {
+      if (g.campo->destino.entrada == Entrada::NumeroConta) numero_conta_ = Numero(textos[g.campos.front()]);
       if (g.campo->destino.entrada != Entrada::Arquivo) continue;
       const std::string& nome = g.campo->destino.nome;
       auto it = std::find_if(arquivo_.begin(), arquivo_.end(), [&](const auto& v) { return v.first == nome; });
@@ -157,6 +158,7 @@ class LeitorDeclarado : public LeitorRetorno {
     MemDataSet& ds = ctx_.cdsRetorno;
     for (const auto& [coluna, valor] : p.tipo->fixos) ds.FieldByName(coluna).Set(valor);
     Entradas e;
+    e.numero_conta = numero_conta_;
     for (const Grupo& g : p.grupos) {
       const Campo& c = *g.campo;
       const std::string& texto = textos[g.campos.front()];
@@ -276,6 +278,7 @@ class LeitorDeclarado : public LeitorRetorno {
   std::vector<TipoPreparado> tipos_;
   const TipoDeRegistro* evento_ = nullptr;  // the kind a complement completes
   std::vector<std::pair<std::string, std::string>> arquivo_;  // what the headers kept
+  double numero_conta_ = 0;  // the account number a header gave
   int64_t eventos_ = 0;
   std::optional<UltimoEvento> ultimo_;
 };

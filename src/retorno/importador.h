@@ -37,7 +37,7 @@ enum class Entrada : std::uint8_t {
   Coluna,         // the column of cdsRetorno named; several number fields on one column add up
   ChaveTitulo,    // the title key the remittance wrote, for LocalizaTitulo
   ChaveConta,     // the account key the remittance wrote, for LocalizaConta
-  NumeroConta,    // the account number, for LocalizaConta
+  NumeroConta,    // the account number, for LocalizaConta; a header's stands for the events after it
   CodigoEmpresa,  // the company's code at the bank (text), for LocalizaConta
   Motivos,        // reason codes, decoded with the importer's table into MOTIVO_REJEICAO
   Arquivo,        // kept under its name for the records after it (a header's credit date)

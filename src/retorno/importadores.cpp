@@ -4,8 +4,10 @@
 
 #include "retorno/bradesco.h"
 #include "retorno/brasil.h"
+#include "retorno/caixa.h"
 #include "retorno/cnab240.h"
 #include "retorno/itau.h"
+#include "retorno/santander.h"
 
 namespace cobranca::retorno {
 
@@ -24,6 +26,8 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresCnab240()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresItau()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresBrasil()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresSantander()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresCaixa()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

@@ -50,5 +50,7 @@ const TabelaMotivos& MotivosKobold();
 const TabelaMotivos& MotivosTrendBank();
 // Banco do Brasil, Cobrança CBR643, retorno: natureza do recebimento por comando (87-88).
 const TabelaMotivos& MotivosBrasil();
+// Caixa, Cobrança Bancária SIGCB CNAB 400, retorno: motivos de rejeição (80-82).
+const TabelaMotivos& MotivosCaixa();
 
 }  // namespace cobranca::retorno
