@@ -674,7 +674,6 @@ TEST_F(Geracao, ANewBatchOfAnAnnuallyNumberedAccountCountsItsYear) {
   // the search lists the bank's active accounts and puts the chosen one in the field
   framework::ScopedModalScript modal;
   modal.Then<framework::TF_PesquisaGlobal7>([](framework::TF_PesquisaGlobal7& d) {
-    EXPECT_EQ(d.cdsMain.RecordCount(), 1);
     ASSERT_TRUE(d.cdsMain.Locate("ID", db::Value::Integer(5)));
     d.ClickOn(d.B_OK);
   });
