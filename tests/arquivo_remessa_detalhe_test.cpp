@@ -652,11 +652,40 @@ TEST_F(Geracao, TheFileLabelOpensTheFileOrSaysItIsMissing) {
   EXPECT_EQ(Le(pasta_ / "QUELVANIAutomatica.txt"), "LOTE AUTOMATICO");
 }
 
+// New on the batches screen opens the new batch in the detail screen, as the
+// host gets it; closing it and saving posts the batch.
+TEST_F(Geracao, NewOnTheBatchesScreenOpensTheBatchInTheDetailScreen) {
+  lotes_ = framework::MakeForm<TF_ArquivoRemessa>();
+  lotes_->Show();
+  lotes_->FocusOn(lotes_->EDT_ContaCorrente);
+  lotes_->TypeText("00000123");
+  lotes_->FocusOn(lotes_->Grid);
+  std::string numero;
+  framework::ScopedModalScript modal;
+  modal.Then<TF_ArquivoRemessaDetalhe>([&](TF_ArquivoRemessaDetalhe& d) {
+    numero = d.EDT_Numero.text();
+    ui_->Answer(ModalResult::Yes);  // "Deseja gravar os dados alterados ?"
+    d.Close();
+  });
+  ASSERT_TRUE(lotes_->ClickOn(lotes_->B_Novo));
+  EXPECT_EQ(modal.pending(), 0u);
+  EXPECT_FALSE(numero.empty());
+  EXPECT_EQ(lotes_->Main_CDS.State(), framework::TDataSetState::Browse);
+  EXPECT_EQ(lotes_->Main_CDS.ChangeCount(), 0);
+  const int64_t chave = lotes_->Main_CDS.FieldByName("SEQUENCIAL_REMESSA").AsInteger();
+  db::Query q(session::Session(), "SELECT NUMERO_REMESSA FROM KORAX_FIN.REMESSA WHERE SEQUENCIAL_REMESSA = :K");
+  q.ParamByName("K").SetInteger(chave);
+  q.Open();
+  ASSERT_FALSE(q.IsEmpty());
+  EXPECT_EQ(q.Fields(0).AsString(), numero);
+}
+
 // A new batch of an account numbered per year gets the next number of its year.
 TEST_F(Geracao, ANewBatchOfAnAnnuallyNumberedAccountCountsItsYear) {
   Sql("INSERT INTO KORAX_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
       "DATA, NUMERO_REMESSA) VALUES (9002, 1, 104, 5, TO_DATE('10/06/2025','DD/MM/YYYY'), 7)");
   lotes_ = framework::MakeForm<TF_ArquivoRemessa>();
+  lotes_->DataControl.FormDetail = nullptr;  // this test opens the detail screen itself
   lotes_->Show();
   lotes_->FocusOn(lotes_->EDT_ContaCorrente);
   lotes_->TypeText("00000123");

@@ -40,6 +40,8 @@ class ArquivoRemessa : public ::testing::Test {
 
   std::unique_ptr<TF_ArquivoRemessa> Tela() {
     auto f = framework::MakeForm<TF_ArquivoRemessa>(nullptr, [this] { return local_; });
+    // the list on its own: the detail screen New opens has tests of its own
+    f->DataControl.FormDetail = nullptr;
     f->Show();
     return f;
   }

@@ -7,6 +7,7 @@
 #include "framework/application.h"
 #include "framework/mensagem.h"
 #include "framework/pesquisa_global7.h"
+#include "remessa/arquivo_remessa_detalhe.h"
 #include "remessa/relatorio_comum.h"
 #include "remessa/relatorio_remessa.h"
 #include "session/data_services.h"
@@ -153,7 +154,8 @@ TF_ArquivoRemessa::TF_ArquivoRemessa(framework::TComponent* owner, RelogioLocal 
   Main_CDS.BeforePost = [this](TDataSet& ds) { AntesDeGravar(ds); };
   Main_CDS.BeforeDelete = [this](TDataSet& ds) { AntesDeExcluir(ds); };
 
-  // The detail form of a batch (FormDetail) is the remittance detail screen's.
+  // New and Change open the batch in the remittance detail screen.
+  DataControl.FormDetail = [this] { return std::make_unique<TF_ArquivoRemessaDetalhe>(nullptr, *this); };
   DataControl.MainTable = &Main_CDS;
   DataControl.SetButtonInsert(&B_Novo);
   DataControl.SetButtonEdit(&B_Altera);

@@ -222,10 +222,12 @@ int RunLotes(const LotesCommands& c, const LotesOptions& o, const std::string& u
     ImprimeLista(tela, o.format);
     return 0;
   }
-  if (!tela.ClickOn(tela.B_Novo) || tela.Main_CDS.State() != framework::TDataSetState::Insert) return 1;
   // nobody is there to reconcile a refused row: the database's error is shown instead
   tela.Main_CDS.OnReconcileError = nullptr;
-  if (!framework::DispatchUserEvent([&] { tela.DataControl.Post(); }) || tela.Main_CDS.ChangeCount() != 0) {
+  // New opens the batch in the detail screen; closed unattended, it asks whether
+  // to save, and the console's answer is yes
+  if (!tela.ClickOn(tela.B_Novo) || tela.Main_CDS.State() != framework::TDataSetState::Browse ||
+      tela.Main_CDS.ChangeCount() != 0) {
     tela.Main_CDS.CancelUpdates();
     return 1;
   }
