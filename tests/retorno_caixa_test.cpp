@@ -143,26 +143,19 @@ TEST_F(RetornoCaixaTest, AReturnOfTheRemittanceGoldensTiesEveryEventToItsTitle) 
   for (const auto& [golden, importador] :
        {std::pair{"caixa_400.rem", kCaixa}, std::pair{"caixa_v2.rem", kV2}}) {
     SCOPED_TRACE(golden);
-    std::ifstream in(testing::FixturePath(golden), std::ios::binary);
-    std::string linha, retorno;
-    int numero = 0;
-    while (std::getline(in, linha)) {
-      if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-      if (linha.empty() || linha[0] != '1') continue;
-      std::string seq = std::to_string(++numero + 1);
-      seq.insert(0, 6 - seq.size(), '0');
-      retorno += Registro400(400, "1")
-                     .Em(2, linha.substr(1, 26))
-                     .Em(32, linha.substr(31, 25))
-                     .Em(57, linha.substr(56, 17))
-                     .Em(109, "01")
-                     .Em(111, "161226")
-                     .Em(117, linha.substr(110, 10))
-                     .Em(395, seq)
-                     .Texto() +
-                 "\r\n";
-    }
-    ASSERT_EQ(numero, 2);
+    const testing::RespostaRemessa resposta = testing::RespostaDaRemessa(
+        golden, 2, [](const std::string& linha, const std::string& seq) {
+          return testing::Registro400(400, "1")
+              .Em(2, linha.substr(1, 26))
+              .Em(32, linha.substr(31, 25))
+              .Em(57, linha.substr(56, 17))
+              .Em(109, "01")
+              .Em(111, "161226")
+              .Em(117, linha.substr(110, 10))
+              .Em(395, seq);
+        });
+    ASSERT_EQ(resposta.eventos, 2);
+    const std::string& retorno = resposta.texto;
     cds().EmptyDataSet();
     Importa(retorno, importador);
     ASSERT_EQ(cds().RecordCount(), 2u);

@@ -181,27 +181,20 @@ TEST_F(RetornoSantanderTest, AReturnOfTheRemittanceGoldensTiesEveryEventToItsTit
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.golden);
-    std::ifstream in(testing::FixturePath(c.golden), std::ios::binary);
-    std::string linha, retorno;
-    int numero = 0;
-    while (std::getline(in, linha)) {
-      if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-      if (linha.empty() || linha[0] != '1') continue;
-      std::string seq = std::to_string(++numero + 1);
-      seq.insert(0, 6 - seq.size(), '0');
-      retorno += Registro400(400, "1")
-                     .Em(2, linha.substr(1, 16))
-                     .Em(18, linha.substr(17, 20))
-                     .Em(38, linha.substr(37, 25))
-                     .Em(63, linha.substr(62, 8))
-                     .Em(109, "02")
-                     .Em(111, "161226")
-                     .Em(117, linha.substr(110, 10))
-                     .Em(395, seq)
-                     .Texto() +
-                 "\r\n";
-    }
-    ASSERT_EQ(numero, 2);
+    const testing::RespostaRemessa resposta = testing::RespostaDaRemessa(
+        c.golden, 2, [](const std::string& linha, const std::string& seq) {
+          return testing::Registro400(400, "1")
+              .Em(2, linha.substr(1, 16))
+              .Em(18, linha.substr(17, 20))
+              .Em(38, linha.substr(37, 25))
+              .Em(63, linha.substr(62, 8))
+              .Em(109, "02")
+              .Em(111, "161226")
+              .Em(117, linha.substr(110, 10))
+              .Em(395, seq);
+        });
+    ASSERT_EQ(resposta.eventos, 2);
+    const std::string& retorno = resposta.texto;
     cds().EmptyDataSet();
     Importa(retorno, c.importador);
     ASSERT_EQ(cds().RecordCount(), 2u);

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,29 @@ class Registro400 {
  private:
   std::string texto_;
 };
+
+// What a bank sends back for a remittance golden: one event per detail record
+// ("1" at position 1), made by `evento` from that detail and the event's
+// sequence (six digits, counting from `primeira`), each line ended by CR LF.
+struct RespostaRemessa {
+  std::string texto;
+  int eventos = 0;
+};
+inline RespostaRemessa RespostaDaRemessa(
+    const std::string& golden, int primeira,
+    const std::function<Registro400(const std::string& detalhe, const std::string& sequencia)>& evento) {
+  std::ifstream in(FixturePath(golden), std::ios::binary);
+  RespostaRemessa resposta;
+  std::string linha;
+  while (std::getline(in, linha)) {
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    if (linha.empty() || linha[0] != '1') continue;
+    std::string seq = std::to_string(primeira + resposta.eventos++);
+    seq.insert(0, 6 - seq.size(), '0');
+    resposta.texto += evento(linha, seq).Texto() + "\r\n";
+  }
+  return resposta;
+}
 
 // Writes `conteudo` as the file `nome` of `pasta` (names stay as given: some
 // tests check a bank's file-name rule); gives its path.
