@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "retorno_bench_support.h"
 #include "support/fixtures.h"
 #include "support/test_database.h"
 #include "db/host_database.h"
@@ -31,48 +32,13 @@ constexpr const char* kBradesco = "ex_importa_retorno_cobranca_bradesco";
 
 using testing::ReadFixture;
 
-std::string Campo(std::string s, size_t largura, char enche = '0') {
-  return s.size() >= largura ? s.substr(s.size() - largura) : std::string(largura - s.size(), enche) + s;
-}
-
 // Title 10000 + i in account 10, paid (06) or confirmed (02) on alternate lines;
 // without the keys of the seu-número field, titles no lookup finds.
 std::string Arquivo(int linhas = kLinhas, bool desconhecidos = false) {
-  const std::string caminho =
-      desconhecidos ? "/tmp/retorno_bradesco_bench_desconhecidos.ret" : "/tmp/retorno_bradesco_bench.ret";
-  std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
-  std::string cabecalho(400, ' ');
-  cabecalho.replace(0, 19, "02RETORNO01COBRANCA");
-  cabecalho.replace(379, 6, "171226");
-  out << cabecalho << "\r\n";
-  for (int i = 1; i <= linhas; ++i) {
-    std::string r(400, ' ');
-    auto em = [&](size_t posicao, const std::string& v) { r.replace(posicao - 1, v.size(), v); };
-    em(1, "1");
-    em(21, "00090338100123455");
-    const int titulo = desconhecidos ? 900000 + i : 10000 + i;
-    em(38, desconhecidos ? std::string(25, '0') : Campo("10", 10) + Campo(std::to_string(titulo), 15));
-    em(71, Campo(std::to_string(titulo), 11) + "0");
-    em(109, i % 2 ? "06" : "02");
-    em(111, "161226");
-    em(176, Campo("195", 13));
-    em(189, Campo("0", 13));
-    em(254, Campo(i % 2 ? std::to_string(10000 + i % 5000) : "0", 13));
-    em(296, "171226");
-    em(319, i % 2 ? "" : "00");
-    em(395, Campo(std::to_string(i + 1), 6));
-    out << r << "\r\n";
-  }
-  return caminho;
+  return bench::ArquivoBradesco(
+      desconhecidos ? "/tmp/retorno_bradesco_bench_desconhecidos.ret" : "/tmp/retorno_bradesco_bench.ret", linhas,
+      [=](int) { return desconhecidos; });
 }
-
-class Silencio : public framework::UserInteraction {
- public:
-  framework::ModalResult ShowMessage(const framework::MessageRequest&) override { return framework::ModalResult::Ok; }
-  std::optional<std::string> ChooseFile(const framework::FileRequest&) override { return std::nullopt; }
-  void OpenDocument(const std::string&) override {}
-  void Progress(int, int, const std::string&) override {}
-};
 
 // The session on an in-memory database: the return fixture and 100k titles.
 db::Connection& Dono() {
@@ -81,16 +47,8 @@ db::Connection& Dono() {
     db::Connection& dono = sessao.database().owner();
     dono.ExecuteScript(ReadFixture("retorno_basica.sql"));
     dono.ExecuteScript("UPDATE KORAX_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = 0");
-    dono.ExecuteScript(
-        "INSERT INTO KORAX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, "
-        "ID_ESPECIE_COBRANCA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, NUMERO_TITULO_BANCO, DATA_VENCIMENTO, VALOR, "
-        "DESCONTO, DATA_DESCONTO) "
-        "WITH RECURSIVE N(I) AS (SELECT 1 FROM DUAL UNION ALL SELECT I + 1 FROM N WHERE I < " +
-        std::to_string(kLinhas) +
-        ") SELECT 10000 + I, 1, 'NF' || I, 1, 237, 10, LPAD(10000 + I, 11, '0'), "
-        "TO_DATE('20/12/2026', 'DD/MM/YYYY') + MOD(I, 30), 100 + MOD(I, 5000), MOD(I, 2) * 5, "
-        "TO_DATE('15/12/2026', 'DD/MM/YYYY') FROM N");
-    framework::SetUI(std::make_unique<Silencio>());
+    bench::InsereTitulos(dono, kLinhas);
+    framework::SetUI(std::make_unique<bench::Silencio>());
     return true;
   }();
   (void)pronto;
@@ -121,8 +79,8 @@ void ImportaRetornoBradesco(benchmark::State& state) {
 }
 BENCHMARK(ImportaRetornoBradesco)->ArgName("statement_cache")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The price of a line whose title is found by no attempt: every title of the bank
-// is read for the digits and for the printed number.
+// The price of a line whose title is found by no attempt: every attempt runs,
+// each an indexed search (retorno_escala_bench shows it does not grow with the titles).
 void ImportaTitulosDesconhecidos(benchmark::State& state) {
   Dono();
   static const std::string arquivo = Arquivo(20, true);

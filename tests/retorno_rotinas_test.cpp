@@ -111,6 +111,46 @@ TEST_F(RetornoRotinasTest, APrintedNumberTheBankRefusesDoesNotStopTheSearch) {
   EXPECT_EQ(retorno::LocalizaTitulo(tela(), "000000001018", 10, 0, 237), 0);
 }
 
+// The printed number the database keeps beside each title (what the look-up's
+// index reads) follows every change of what it is made of: the title, its
+// account, agency, charging kind and wallet.
+TEST_F(RetornoRotinasTest, TheKeptPrintedNumberFollowsWhatItIsMadeOf) {
+  auto guardados = [&] {
+    std::string s;
+    db::Query q(sessao_->conn(),
+                "SELECT SEQUENCIAL_TITULO_RECEBER, NVL(NOSSO_NUMERO_IMPRESSO, '-') FROM KORAX_FIN.TITULO_RECEBER "
+                "ORDER BY SEQUENCIAL_TITULO_RECEBER");
+    for (q.Open(); !q.Eof(); q.Next()) s += q.Fields(0).value().AsString() + "=" + q.Fields(1).value().AsString() + " ";
+    return s;
+  };
+  const std::string desatualizados =
+      "SELECT COUNT(*) FROM KORAX_FIN.TITULO_RECEBER WHERE NVL(NOSSO_NUMERO_IMPRESSO, '-') <> "
+      "NVL(KORAX_FIN.PKG_REMESSA.NOSSO_NUMERO_IMPRESSO(CODIGO_BANCO, NUMERO_TITULO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
+      "ID_ESPECIE_COBRANCA), '-')";
+  ASSERT_EQ(Um("SELECT NOSSO_NUMERO_IMPRESSO FROM KORAX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1001"),
+            "000000001018");
+  ASSERT_EQ(Um(desatualizados), "0");
+  const char* mudancas[] = {
+      "UPDATE KORAX_FIN.CARTEIRA SET CARTEIRA_REMESSA = '06' WHERE CODIGO_CARTEIRA = 1",
+      "UPDATE KORAX_FIN.CARTEIRA SET IMPRIME_BOLETO = 1 WHERE CODIGO_CARTEIRA = 2",
+      "UPDATE KORAX_FIN.ESPECIE_COBRANCA SET CODIGO_CARTEIRA = 4 WHERE ID_ESPECIE_COBRANCA = 2",
+      "INSERT INTO KORAX_FIN.CARTEIRA (CODIGO_CARTEIRA, CODIGO_BANCO, CARTEIRA_IMPRESSAO, IMPRIME_BOLETO) "
+      "VALUES (4, 237, '25', 1)",
+      "UPDATE KORAX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '00000000555' WHERE SEQUENCIAL_TITULO_RECEBER = 1002",
+      "UPDATE KORAX_FIN.TITULO_RECEBER SET CODIGO_BANCO = 748, SEQUENCIAL_CONTA_CORRENTE = 16, "
+      "NUMERO_TITULO_BANCO = '26200101' WHERE SEQUENCIAL_TITULO_RECEBER = 1001",
+      "UPDATE KORAX_FIN.CONTA_CORRENTE SET CODIGO_CEDENTE = '11111' WHERE SEQUENCIAL_CONTA_CORRENTE = 16",
+      "UPDATE KORAX_FIN.AGENCIA SET CODIGO_AGENCIA = '0777' WHERE SEQUENCIAL_AGENCIA = 3",
+      "UPDATE KORAX_FIN.CONTA_CORRENTE SET SEQUENCIAL_AGENCIA = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 16",
+  };
+  for (const char* mudanca : mudancas) {
+    const std::string antes = guardados();
+    Sql(mudanca);
+    EXPECT_NE(guardados(), antes) << "no printed number changed with: " << mudanca;
+    EXPECT_EQ(Um(desatualizados), "0") << mudanca;
+  }
+}
+
 TEST_F(RetornoRotinasTest, LocalizaTituloLetsTheScreenRepaintOncePerLookup) {
   int vezes = 0;
   tela().ProcessMessages = [&] { ++vezes; };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db/host/nosso_numero_impresso.h"
 #include "db/password_hash.h"
 #include "db/query.h"
 #include "db/schema_scripts.h"
@@ -37,6 +38,7 @@ void CreateDatabaseFile(Connection& owner, const std::string& database) {
 void CreateHostDatabase(Connection& owner) {
   owner.ExecuteScript(SystemSchemaScript());
   owner.ExecuteScript(HostSchemaScript());
+  host::CreateNossoNumeroImpressoTriggers(owner);
 }
 
 void LoadDemoData(Connection& owner) {

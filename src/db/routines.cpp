@@ -1,6 +1,7 @@
 #include "db/routines.h"
 
 #include "db/host/host_routines.h"
+#include "db/host/nosso_numero_impresso.h"
 #include "db/sql_tokens.h"
 
 namespace cobranca::db {
@@ -31,6 +32,7 @@ RoutineRegistry& MutableHostRoutines() {
     host::RegisterKoraxRoutines(r);
     host::RegisterRemessaRoutines(r);
     host::RegisterContaCorrenteRoutines(r);
+    host::RegisterNossoNumeroImpresso(r);
     return r;
   }();
   return registry;

@@ -32,6 +32,8 @@ struct RoutineDef {
   // Changes data or the session's state (a setter): a statement that calls it
   // is no read-only statement.
   bool writes = false;
+  // Depends on its arguments alone: it may serve in an index expression.
+  bool deterministic = false;
 };
 
 class RoutineRegistry {

@@ -301,7 +301,8 @@ void RegisterSqliteFunctions(Connection& conn) {
     if (def.scalar) {
       // SQLite owns the binding from here and frees it through the destructor given
       auto b = std::make_unique<RoutineBinding>(RoutineBinding{&def, &conn});
-      sqlite3_create_function_v2(db, sql_name.c_str(), -1, SQLITE_UTF8, b.release(), CallRoutine, nullptr, nullptr,
+      sqlite3_create_function_v2(db, sql_name.c_str(), -1, def.deterministic ? det : SQLITE_UTF8, b.release(),
+                                 CallRoutine, nullptr, nullptr,
                                  [](void* p) { std::unique_ptr<RoutineBinding>(static_cast<RoutineBinding*>(p)); });
     }
     if (def.table) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "db/host/nosso_numero_impresso.h"
 #include "db/query.h"
 #include "retorno/consulta.h"
 #include "retorno/rotinas_retorno.h"
@@ -49,94 +50,17 @@ double PorDigitos(db::Connection& conn, const std::string& nosso_numero, double 
   return PrimeiraChave(q);
 }
 
-// --- the nosso número as each bank prints it ---
-
-// The argument sources of the title-number routines, as SQL over the title (T),
-// its account (CC), agency (AG) and wallet (CA).
-namespace arg {
-constexpr const char* kNumero = "NVL(T.NUMERO_TITULO_BANCO, '0')";
-constexpr const char* kUltimos7 =
-    "SUBSTR(NVL(T.NUMERO_TITULO_BANCO, '0'), GREATEST(LENGTH(NVL(T.NUMERO_TITULO_BANCO, '0')) - 6, 1))";
-constexpr const char* kCarteira = "NVL(TRIM(CA.CARTEIRA_REMESSA), CA.CARTEIRA_IMPRESSAO)";
-constexpr const char* kCarteiraImpressao = "CA.CARTEIRA_IMPRESSAO";
-constexpr const char* kVariacao = "CA.VARIACAO";
-constexpr const char* kTamanhoCodigoEmpresa = "LENGTH(CC.CODIGO_EMPRESA_BANCO)";
-constexpr const char* kUtilizaCobreBemX = "CC.UTILIZA_COBREBEMX";
-constexpr const char* kCodigoAgencia = "AG.CODIGO_AGENCIA";
-constexpr const char* kPostoAgencia = "CC.POSTO_AGENCIA";
-constexpr const char* kCedenteOuConta = "NVL(CC.CODIGO_CEDENTE, CC.NUMERO_CONTA)";
-constexpr const char* kIdentificacaoEmpresa = "CC.IDENTIFICACAO_EMPRESA_COBRANCA";
-}  // namespace arg
-
-// Titles whose own bank must be Bradesco for the rule to apply.
-enum class SoBradesco { kNao, kSenaoNada, kSenaoNumero };
-
-// How the bank prints the number of a title it does not print itself.
-struct RegraImpressa {
-  std::vector<int> bancos;
-  const char* rotina;  // KORAX_FIN.PKG_REMESSA.NUMERO_TITULO_ + this
-  std::vector<const char*> args;
-  const char* prefixo = "";  // written before the routine's value
-  int largura = 0;           // the value cut to this many characters (0: whole)
-  SoBradesco so_bradesco = SoBradesco::kNao;
-};
-
-const std::vector<RegraImpressa>& RegrasImpressas() {
-  using namespace arg;
-  static const std::vector<RegraImpressa> regras = {
-      {{1}, "BRASIL", {kNumero, kTamanhoCodigoEmpresa}},
-      {{104}, "BANCO_CEF", {kCarteira, kNumero, kUtilizaCobreBemX}},
-      {{237, 633, 229}, "BRADESCO", {kCarteira, kNumero}},
-      {{653}, "BRADESCO", {kCarteira, kNumero}, "", 12},
-      {{246}, "BRADESCO", {kCarteiraImpressao, kNumero}, "", 0, SoBradesco::kSenaoNada},
-      {{348}, "BRADESCO", {kCarteiraImpressao, kNumero}},
-      {{224}, "BRADESCO", {kCarteira, kNumero}, "", 0, SoBradesco::kSenaoNumero},
-      {{399, 637}, "HSBC", {kNumero}},
-      {{320}, "BICBANCO", {kCodigoAgencia, kNumero}, "0"},
-      {{707}, "BRADESCO", {kVariacao, kNumero}},
-      {{409}, "UNIBANCO", {kNumero}},
-      {{422}, "SAFRA", {kNumero}},
-      {{453}, "RURAL", {kIdentificacaoEmpresa, kUltimos7}},
-      {{745}, "CITIBANK", {kNumero}},
-      {{353, 33, 4}, "SANTANDER", {kNumero}},
-      {{748}, "SICREDI", {kCodigoAgencia, kPostoAgencia, kCedenteOuConta, kNumero}},
-  };
-  return regras;
-}
-
-// The printed number of a title for the bank, as SQL: the number itself when the
-// bank prints the boleto (IMPRIME_BOLETO 0), the bank's routine when the company
-// does (1), nothing otherwise. Only the code's own text goes into it.
-std::string NumeroImpressoSql(double banco) {
-  const RegraImpressa* regra = nullptr;
-  for (const RegraImpressa& r : RegrasImpressas())
-    for (int b : r.bancos)
-      if (b == banco) regra = &r;
-  std::string impresso = arg::kNumero;
-  if (regra) {
-    impresso = std::string("KORAX_FIN.PKG_REMESSA.NUMERO_TITULO_") + regra->rotina + "(";
-    for (size_t i = 0; i < regra->args.size(); ++i) impresso += (i ? ", " : "") + std::string(regra->args[i]);
-    impresso += ")";
-    if (*regra->prefixo) impresso = "'" + std::string(regra->prefixo) + "' || " + impresso;
-    if (regra->largura > 0) impresso = "SUBSTR(" + impresso + ", 1, " + std::to_string(regra->largura) + ")";
-    if (regra->so_bradesco != SoBradesco::kNao)
-      impresso = "CASE WHEN T.CODIGO_BANCO = 237 THEN " + impresso + " ELSE " +
-                 (regra->so_bradesco == SoBradesco::kSenaoNada ? std::string("NULL") : std::string(arg::kNumero)) +
-                 " END";
-  }
-  return "TRIM(CASE CA.IMPRIME_BOLETO WHEN 0 THEN " + std::string(arg::kNumero) + " WHEN 1 THEN " + impresso +
-         " END)";
-}
-
 // The bank's open titles, with what their printed numbers are made of.
-constexpr const char* kTitulosAbertos =
-    " FROM KORAX_FIN.TITULO_RECEBER T "
-    "JOIN KORAX_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE "
-    "JOIN KORAX_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA "
-    "JOIN KORAX_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA "
-    "JOIN KORAX_FIN.CARTEIRA CA ON CA.CODIGO_CARTEIRA = EC.CODIGO_CARTEIRA "
-    "WHERE T.CODIGO_BANCO = :BANCO AND T.DATA_BAIXA IS NULL "
-    "AND T.NUMERO_TITULO_BANCO IS NOT NULL AND T.NUMERO_TITULO_BANCO <> '.' ";
+const std::string& TitulosAbertos() {
+  static const std::string sql = std::string(" FROM KORAX_FIN.TITULO_RECEBER T") + db::host::kJuncoesNumeroImpresso +
+                                 "WHERE T.CODIGO_BANCO = :BANCO AND T.DATA_BAIXA IS NULL "
+                                 "AND T.NUMERO_TITULO_BANCO IS NOT NULL AND T.NUMERO_TITULO_BANCO <> '.' ";
+  return sql;
+}
+
+// The titles whose printed number, as the database keeps it, is the one read:
+// the index narrows the search to them before the number is worked out again.
+constexpr const char* kImpressoGuardado = "AND T.NOSSO_NUMERO_IMPRESSO = :NOSSO ";
 
 std::string Aparado(std::string s) {
   size_t b = s.find_first_not_of(' ');
@@ -145,27 +69,28 @@ std::string Aparado(std::string s) {
 }
 
 // The bank's open titles whose nosso número, as the bank prints it, is the one read.
-// One statement compares them all; when a title's number is one the bank's routine
+// One statement compares them; when a title's number is one the bank's routine
 // refuses (and the statement fails with it), the titles are compared one by one,
 // the refused ones skipped: such a title cannot be the one the bank printed.
 double PorNumeroImpresso(db::Connection& conn, const std::string& nosso_numero, double banco) {
   const std::string procurado = Aparado(nosso_numero);
   if (procurado.empty()) return 0;
-  const std::string impresso = NumeroImpressoSql(banco);
+  const std::string impresso = db::host::NossoNumeroImpressoSql(banco);
   try {
-    db::Query q(conn, "SELECT T.SEQUENCIAL_TITULO_RECEBER" + std::string(kTitulosAbertos) + "AND " +
-                                        impresso + " = :NOSSO ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
+    db::Query q(conn, "SELECT T.SEQUENCIAL_TITULO_RECEBER" + TitulosAbertos() + kImpressoGuardado +
+                          "AND " + impresso + " = :NOSSO ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
     DefineNumero(q.ParamByName("BANCO"), banco);
     q.ParamByName("NOSSO").SetText(procurado);
     return PrimeiraChave(q);
   } catch (const std::exception&) {
   }
-  db::Query candidatos(conn, "SELECT T.SEQUENCIAL_TITULO_RECEBER" + std::string(kTitulosAbertos) +
-                                               "ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
+  db::Query candidatos(conn, "SELECT T.SEQUENCIAL_TITULO_RECEBER" + TitulosAbertos() +
+                                 kImpressoGuardado + "ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
   DefineNumero(candidatos.ParamByName("BANCO"), banco);
+  candidatos.ParamByName("NOSSO").SetText(procurado);
   candidatos.Open();
   db::Query um(conn,
-               "SELECT " + impresso + std::string(kTitulosAbertos) + "AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO");
+               "SELECT " + impresso + TitulosAbertos() + "AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO");
   DefineNumero(um.ParamByName("BANCO"), banco);
   for (; !candidatos.Eof(); candidatos.Next()) {
     um.ParamByName("TITULO").Set(candidatos.Fields(0).value());

@@ -47,12 +47,13 @@ void RegisterKoraxRoutines(RoutineRegistry& r) {
          [](Connection& c, std::span<const Value>) { return Permission(c, "NO_UPDATE"); }});
   r.Add({"KORAX.PKG_KORAX.GET_NO_DELETE", 0, 0,
          [](Connection& c, std::span<const Value>) { return Permission(c, "NO_DELETE"); }});
-  r.Add({"KORAX.SO_NUMERO", 1, 1, [](Connection&, std::span<const Value> a) {
+  r.Add({.name = "KORAX.SO_NUMERO", .min_args = 1, .max_args = 1, .scalar = [](Connection&, std::span<const Value> a) {
            std::string digits;
            for (char ch : a[0].AsString())
              if (std::isdigit(static_cast<unsigned char>(ch))) digits += ch;
            return digits.empty() ? Value() : Value::Text(digits);
-         }});
+         },
+         .deterministic = true});
   // A CPF or CNPJ as written, compared and looked up: letters kept (text/inscricao.h).
   r.Add({"KORAX.SO_INSCRICAO", 1, 1, [](Connection&, std::span<const Value> a) {
            std::string inscricao = a[0].IsNull() ? std::string() : text::NormalizaInscricao(a[0].AsString());
