@@ -33,7 +33,7 @@ inline std::string ArquivoBradesco(const std::string& caminho, int linhas,
     const bool fora = desconhecido(i);
     em(1, "1");
     em(21, "00090338100123455");
-    const int titulo = fora ? 900000 + i : 10000 + i;
+    const int titulo = fora ? 90000000 + i : 10000 + i;
     em(38, fora ? std::string(25, '0') : Campo("10", 10) + Campo(std::to_string(titulo), 15));
     em(71, Campo(std::to_string(titulo), 11) + "0");
     em(109, i % 2 ? "06" : "02");
