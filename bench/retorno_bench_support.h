@@ -9,6 +9,7 @@
 
 #include "db/connection.h"
 #include "framework/user_interaction.h"
+#include "retorno/importadores.h"
 
 namespace cobranca::bench {
 
@@ -61,6 +62,16 @@ inline void InsereTitulos(db::Connection& dono, int quantos) {
       ") SELECT 10000 + I, 1, 'NF' || I, 1, 237, 10, LPAD(10000 + I, 11, '0'), "
       "TO_DATE('20/12/2026', 'DD/MM/YYYY') + MOD(I, 30), 100 + MOD(I, 5000), MOD(I, 2) * 5, "
       "TO_DATE('15/12/2026', 'DD/MM/YYYY') FROM N");
+}
+
+// One import of the screen's file as a Bradesco return, from an empty grid;
+// adds its lines and those tied to a title to the counts.
+inline void ImportaBradesco(retorno::TF_ArquivoRetornoDetalhe& tela, size_t& linhas, size_t& vinculadas) {
+  tela.cdsRetorno.EmptyDataSet();
+  retorno::ImportaPorExportacao("ex_importa_retorno_cobranca_bradesco", tela);
+  linhas += tela.cdsRetorno.RecordCount();
+  const size_t coluna = static_cast<size_t>(tela.cdsRetorno.FindColumn("SEQUENCIAL_TITULO_RECEBER"));
+  for (size_t r = 0; r < tela.cdsRetorno.RecordCount(); ++r) vinculadas += tela.cdsRetorno.Value(r, coluna).AsFloat() > 0;
 }
 
 class Silencio : public framework::UserInteraction {

@@ -65,14 +65,7 @@ void ImportaRetornoBradesco(benchmark::State& state) {
   tela.codigo_banco = 237;
   tela.sequencial_conta_corrente = 10;
   size_t linhas = 0, vinculadas = 0;
-  for (auto _ : state) {
-    tela.cdsRetorno.EmptyDataSet();
-    retorno::ImportaPorExportacao(kBradesco, tela);
-    linhas += tela.cdsRetorno.RecordCount();
-    for (size_t r = 0; r < tela.cdsRetorno.RecordCount(); ++r)
-      vinculadas += tela.cdsRetorno.Value(r, static_cast<size_t>(tela.cdsRetorno.FindColumn("SEQUENCIAL_TITULO_RECEBER")))
-                        .AsFloat() > 0;
-  }
+  for (auto _ : state) bench::ImportaBradesco(tela, linhas, vinculadas);
   conn.set_statement_cache(true);
   if (vinculadas != linhas || !tela.linhas_ignoradas.empty()) state.SkipWithError("a line was not tied to its title");
   state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(linhas), benchmark::Counter::kIsRate);

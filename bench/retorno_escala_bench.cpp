@@ -37,13 +37,7 @@ void ImportaMetadeSemTitulo(benchmark::State& state) {
   tela.codigo_banco = 237;
   tela.sequencial_conta_corrente = 10;
   size_t linhas = 0, vinculadas = 0;
-  for (auto _ : state) {
-    tela.cdsRetorno.EmptyDataSet();
-    retorno::ImportaPorExportacao("ex_importa_retorno_cobranca_bradesco", tela);
-    linhas += tela.cdsRetorno.RecordCount();
-    const size_t coluna = static_cast<size_t>(tela.cdsRetorno.FindColumn("SEQUENCIAL_TITULO_RECEBER"));
-    for (size_t r = 0; r < tela.cdsRetorno.RecordCount(); ++r) vinculadas += tela.cdsRetorno.Value(r, coluna).AsFloat() > 0;
-  }
+  for (auto _ : state) bench::ImportaBradesco(tela, linhas, vinculadas);
   if (vinculadas * 2 != linhas) state.SkipWithError("not half the lines were tied to their titles");
   state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(linhas), benchmark::Counter::kIsRate);
   state.counters["titles_load_s"] = carga;
