@@ -8,6 +8,7 @@
 
 #include "framework/user_interaction.h"
 #include "retorno/importadores.h"
+#include "retorno/motivos/motivos.h"
 #include "retorno_test_support.h"
 
 namespace cobranca {
@@ -132,7 +133,6 @@ TEST_F(RetornoIndustrialTest, ReasonsAreDecodedAsEachBankWritesThem) {
       {kIndustrial, "15", 87, "05", "Solicitação de baixa para título já baixado ou liquidado"},
       {kIndustrial, "16", 87, "21", "Título não registrado no sistema"},
       {kIndustrial, "03", 87, "  ", ""},
-      // a code without a description adds nothing, not even a separator
       {kIndustrial, "03", 87, "XX", ""},
       // Banestes: the occurrence is looked up in its own table
       {kBanestes, "03", 109, "03", "CEP inválido - Não temos cobrador - Cobrador não Localizado"},
@@ -151,6 +151,17 @@ TEST_F(RetornoIndustrialTest, ReasonsAreDecodedAsEachBankWritesThem) {
     ASSERT_EQ(cds().RecordCount(), 1u);
     EXPECT_EQ(Coluna(0, "MOTIVO_REJEICAO").AsString(), c.motivo);
   }
+}
+
+// In the correspondent-bank tables a code without a description adds nothing,
+// not even a separator; the other tables put one before every code after the first.
+TEST(MotivosCorrespondente, ACodeWithoutADescriptionAddsNoSeparator) {
+  const std::string j42 = "Título já existente em nossos registros. Nosso número não aceito";
+  EXPECT_EQ(retorno::DescreveMotivos("4299", 3, retorno::MotivosCorrespondente()), j42);
+  EXPECT_EQ(retorno::DescreveMotivos("9942  03", 3, retorno::MotivosCorrespondente()),
+            j42 + ", CEP inválido - Não temos cobrador - Cobrador não Localizado");
+  const retorno::TabelaMotivos cada_codigo({{3, "42", "J42"}});
+  EXPECT_EQ(retorno::DescreveMotivos("4299", 3, cada_codigo), "J42, ");
 }
 
 // Without the keys of the company's field, Banco Industrial looks the title up
