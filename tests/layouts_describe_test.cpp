@@ -122,6 +122,16 @@ const std::vector<Telling> kItau = {
     {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")},
 };
 
+// The Banco Industrial family numbers its records itself.
+const std::vector<Telling> kIndustrial = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+    {"detalhe", "Número sequencial do registro", LineNumber()},
+    {"sacador", "Número sequencial do registro", LineNumber()},
+    {"trailer", "Número sequencial do registro", Lines()},
+};
+
 std::vector<Telling> With(std::vector<Telling> a, const std::vector<Telling>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -199,6 +209,29 @@ const Golden kGoldens[] = {
      nullptr, 33, 23, 1, kSantander},
     {"caixa_400.rem", "ex_gera_remessa_cobranca_caixa", nullptr, {"caixa_remessa.sql"}, nullptr, 104, 960, 1, kCaixa},
     {"caixa_v2.rem", "ex_gera_remessa_cobranca_caixav2", nullptr, {"caixa_remessa.sql"}, nullptr, 104, 960, 1, kCaixa},
+    // Banco Industrial do Brasil family
+    {"industrial_brasil.rem", "ex_gera_remessa_cobranca_industrial_brasil", nullptr, {"industrial_remessa.sql"},
+     nullptr, 604, 1201, 1, kIndustrial},
+    {"industrial_brasilv2.rem", "ex_gera_remessa_cobranca_industrial_brasilv2", nullptr, {"industrial_remessa.sql"},
+     nullptr, 604, 1201, 1, With(kIndustrial, {{"nota fiscal", "Número sequencial do registro", LineNumber()}})},
+    {"industrial_brasilv3.rem", "ex_gera_remessa_cobranca_industrial_brasilv3", nullptr, {"industrial_remessa.sql"},
+     nullptr, 604, 1201, 1, kIndustrial},
+    {"pine.rem", "ex_gera_remessa_cobranca_pine", nullptr, {"industrial_remessa.sql"}, nullptr, 643, 1202, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"nota fiscal", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
+    {"banestes.rem", "ex_gera_remessa_cobranca_banestes", nullptr, {"industrial_remessa.sql"}, nullptr, 21, 1203, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
+    {"paulista.rem", "ex_gera_remessa_cobranca_paulista", nullptr, {"industrial_remessa.sql"}, nullptr, 611, 1204, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"mensagem", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

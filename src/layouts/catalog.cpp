@@ -9,6 +9,7 @@
 #include "layouts/cnab400_bradesco_registro7.h"
 #include "layouts/cnab400_brasil.h"
 #include "layouts/cnab400_caixa.h"
+#include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
 #include "layouts/cnab400_santander.h"
 #include "layouts/cnab400_sicoob.h"
@@ -22,7 +23,8 @@ const std::vector<const Layout*>& Layouts() {
         &RemessaCnab240(),
     };
     for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco(), &MembrosBrasil(),
-                                                     &LayoutsItau(), &LayoutsSantander(), &LayoutsCaixa()})
+                                                     &LayoutsItau(), &LayoutsSantander(), &LayoutsCaixa(),
+                                                     &LayoutsIndustrial()})
       v.insert(v.end(), family->begin(), family->end());
     v.push_back(&RemessaSicoob());
     return v;

@@ -69,6 +69,7 @@ struct Entradas {
   std::string codigo_empresa;
   double chave_titulo = 0, chave_conta = 0, numero_conta = 0;
   std::optional<std::string> motivos;
+  std::optional<std::string> nosso_numero_alternativo;
 };
 
 // The reader of one layout of a declared importer.
@@ -198,6 +199,9 @@ class LeitorDeclarado : public LeitorRetorno {
         case Entrada::Motivos:
           e.motivos = texto;
           break;
+        case Entrada::NossoNumeroAlternativo:
+          e.nosso_numero_alternativo = texto;
+          break;
         case Entrada::Arquivo:
         case Entrada::Nenhuma:
           break;
@@ -214,10 +218,14 @@ class LeitorDeclarado : public LeitorRetorno {
     ++eventos_;
     const std::vector<std::string> textos = Textos(*p.tipo, r);
     const Entradas e = Preenche(p, textos);
-    const double titulo = bancos_.titulo == kTituloComoLido
-                              ? e.chave_titulo
-                              : LocalizaTitulo(ctx_, ds.FieldByName("NOSSO_NUMERO").AsString(), 0, e.chave_titulo,
-                                               bancos_.titulo);
+    double titulo = bancos_.titulo == kTituloComoLido
+                        ? e.chave_titulo
+                        : LocalizaTitulo(ctx_, ds.FieldByName("NOSSO_NUMERO").AsString(), 0, e.chave_titulo,
+                                         bancos_.titulo);
+    if (titulo == 0 && e.nosso_numero_alternativo) {
+      ds.FieldByName("NOSSO_NUMERO").SetText(*e.nosso_numero_alternativo);
+      titulo = LocalizaTitulo(ctx_, *e.nosso_numero_alternativo, 0, e.chave_titulo, bancos_.titulo);
+    }
     ds.FieldByName("SEQUENCIAL_TITULO_RECEBER").SetFloat(titulo);
     const ContaEncontrada conta =
         LocalizaConta(ctx_, {e.codigo_empresa, e.chave_conta, 0, titulo, e.numero_conta, bancos_.conta});

@@ -40,6 +40,7 @@ enum class Entrada : std::uint8_t {
   NumeroConta,    // the account number, for LocalizaConta; a header's stands for the events after it
   CodigoEmpresa,  // the company's code at the bank (text), for LocalizaConta
   Motivos,        // reason codes, decoded with the importer's table into MOTIVO_REJEICAO
+  NossoNumeroAlternativo,  // tried when NOSSO_NUMERO finds no title, and then NOSSO_NUMERO
   Arquivo,        // kept under its name for the records after it (a header's credit date)
   Nenhuma,        // read by no one; described for the file inspector
 };

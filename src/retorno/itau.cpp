@@ -31,13 +31,6 @@ void InstrucaoSemTitulo(RegistroLido& r) {
                    "antes de Processar! ");
 }
 
-// Collateralised collection credits on the occurrence date.
-void CreditoCaucionado(RegistroLido& r) {
-  if (r.caucionada() != 1) return;
-  MemField credito = r.Coluna("DATA_CREDITO");
-  if (std::optional<double> data = DataDDMMAA(r.Texto(Col("DATA_MOVIMENTO")))) credito.SetDateTime(*data);
-  else credito.Clear();
-}
 
 // The reference member's error log rows.
 Leitura ComLogDeErros(Leitura leitura) {
@@ -81,6 +74,13 @@ Importador Membro(const char* exportacao, const char* assunto_arquivo, const cha
 }
 
 }  // namespace
+
+void CreditoCaucionado(RegistroLido& r) {
+  if (r.caucionada() != 1) return;
+  MemField credito = r.Coluna("DATA_CREDITO");
+  if (std::optional<double> data = DataDDMMAA(r.Texto(Col("DATA_MOVIMENTO")))) credito.SetDateTime(*data);
+  else credito.Clear();
+}
 
 Leitura RetornoItau400() {
   return {

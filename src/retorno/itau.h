@@ -16,4 +16,8 @@ Leitura RetornoItau400();
 
 std::vector<Importador> ImportadoresItau();
 
+// Collateralised collection (COBRANCA_CAUCIONADA 1) credits on the occurrence
+// date: DATA_CREDITO becomes the record's DATA_MOVIMENTO.
+void CreditoCaucionado(RegistroLido& r);
+
 }  // namespace cobranca::retorno

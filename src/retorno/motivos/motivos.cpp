@@ -19,8 +19,10 @@ std::string DescreveMotivos(std::string_view campo, int ocorrencia, const Tabela
     while (!codigo.empty() && static_cast<unsigned char>(codigo.back()) <= ' ') codigo.pop_back();
     while (!codigo.empty() && static_cast<unsigned char>(codigo.front()) <= ' ') codigo.erase(0, 1);
     if (codigo.empty()) continue;
+    const Motivo* m = tabela.Procura(ocorrencia, codigo);
+    if (tabela.separador() == Separador::AntesDeCadaDescricao && !m) continue;
     if (!texto.empty()) texto += ", ";
-    if (const Motivo* m = tabela.Procura(ocorrencia, codigo)) texto += m->descricao;
+    if (m) texto += m->descricao;
   }
   return texto;
 }

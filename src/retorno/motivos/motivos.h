@@ -17,24 +17,32 @@ struct Motivo {
   std::string_view descricao;
 };
 
+// Where the ", " between two reasons goes: before every code after the first
+// (a code without a description still adds it), or only before a description
+// added to a text that is not empty.
+enum class Separador { AntesDeCadaCodigo, AntesDeCadaDescricao };
+
 class TabelaMotivos {
  public:
   // `largura`: the characters of one code in the file.
-  explicit TabelaMotivos(std::vector<Motivo> entradas, size_t largura = 2)
-      : entradas_(std::move(entradas)), largura_(largura) {}
+  explicit TabelaMotivos(std::vector<Motivo> entradas, size_t largura = 2,
+                         Separador separador = Separador::AntesDeCadaCodigo)
+      : entradas_(std::move(entradas)), largura_(largura), separador_(separador) {}
   // The first entry of the occurrence (or of any occurrence) and code; null when there is none.
   const Motivo* Procura(int ocorrencia, std::string_view codigo) const;
   const std::vector<Motivo>& entradas() const { return entradas_; }
   size_t largura() const { return largura_; }
+  Separador separador() const { return separador_; }
 
  private:
   std::vector<Motivo> entradas_;
   size_t largura_;
+  Separador separador_;
 };
 
 // The reason text of a reason field: the field (already trimmed) is cut into
-// codes of the table's width; each non-blank code adds ", " when the text is not empty
-// and then its description, if the table has one for the occurrence.
+// codes of the table's width; each non-blank code adds its description, if the
+// table has one for the occurrence, after ", " where the table's separator says.
 std::string DescreveMotivos(std::string_view campo, int ocorrencia, const TabelaMotivos& tabela);
 
 // Bradesco, Cobrança CNAB 400, retorno: motivos por ocorrência (319-328).
@@ -52,5 +60,12 @@ const TabelaMotivos& MotivosTrendBank();
 const TabelaMotivos& MotivosBrasil();
 // Caixa, Cobrança Bancária SIGCB CNAB 400, retorno: motivos de rejeição (80-82).
 const TabelaMotivos& MotivosCaixa();
+// The correspondent-bank CNAB 400 return: reasons of a refused entry (03),
+// write-off (15) and instruction (16); a code without a text adds nothing.
+const TabelaMotivos& MotivosCorrespondente();
+// Banco Pine, Cobrança CNAB 400, retorno: the reasons at 302-351.
+const TabelaMotivos& MotivosPine();
+// Banco Paulista, Cobrança CNAB 400, retorno: the occurrence's own text.
+const TabelaMotivos& MotivosPaulista();
 
 }  // namespace cobranca::retorno
