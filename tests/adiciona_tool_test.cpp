@@ -81,7 +81,7 @@ TEST_F(AdicionaToolTest, BadInputIsRefusedAndAddsNothing) {
     EXPECT_NE(s.err.find(caso.mensagem), std::string::npos) << s.err;
   }
   // the sent batch takes nothing either
-  Saida enviado = Roda("lote adicionar --db " + db_ + " --lote 1000");
+  Saida enviado = Roda("lote adicionar --db " + db_ + " --lote 1099");
   EXPECT_EQ(enviado.status, 1);
   EXPECT_NE(enviado.err.find("Não é possível adicionar instruções a uma remessa já enviada."), std::string::npos);
   Saida pendentes =

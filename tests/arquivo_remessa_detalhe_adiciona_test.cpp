@@ -12,7 +12,9 @@
 #include <string>
 
 #include "db/query.h"
+#include "framework/keys.h"
 #include "framework/modal_script.h"
+#include "framework/pesquisa_global_kx.h"
 #include "framework/user_interaction.h"
 #include "remessa/arquivo_remessa.h"
 #include "remessa/arquivo_remessa_detalhe.h"
@@ -354,6 +356,43 @@ TEST_F(Adiciona, TheDialogShowsItsModesAndEnablesOnlyTheChosenOnesInputs) {
   });
   m.detalhe_->ClickOn(m.detalhe_->b_Adiciona);
   EXPECT_EQ(modal.pending(), 0u);
+}
+
+TEST_F(Adiciona, TheSearchesOfferTheTitlesAndBorderosWithSomethingToSend) {
+  // T1 (borderô 7) has a pending entry; T2 (borderô 8) is of a kind the bank does not
+  // take, T3 is paid, T4's instruction generates no remittance
+  Mundo m(Titulo(1) + Instrucao(1, 1, 1) + T1("SEQUENCIAL_BORDERO = 7") + Titulo(2) + Instrucao(2, 2, 1) +
+          "UPDATE KORAX_FIN.TITULO_RECEBER SET CODIGO_ESPECIE = 2, SEQUENCIAL_BORDERO = 8 "
+          "WHERE SEQUENCIAL_TITULO_RECEBER = 2;\n" +
+          Titulo(3) + Instrucao(3, 3, 1) +
+          "UPDATE KORAX_FIN.TITULO_RECEBER SET DATA_BAIXA = TO_DATE('01/06/2026', 'DD/MM/YYYY') "
+          "WHERE SEQUENCIAL_TITULO_RECEBER = 3;\n" +
+          Titulo(4) + Instrucao(4, 4, 4));
+  m.Abre();
+  std::vector<std::vector<std::string>> listas;
+  auto escolhe_o_primeiro = [&](framework::TF_PesquisaGlobal_kx& p) {
+    std::vector<std::string> primeiras;
+    for (const auto& linha : p.cxGrid1DBTableView1.Rows()) primeiras.push_back(linha[0]);
+    listas.push_back(primeiras);
+    p.PressKey(framework::vk::Return);  // to the grid
+    p.PressKey(framework::vk::Return);  // its first row
+  };
+  framework::ScopedModalScript modal;
+  modal.Then<Dialogo>([&](Dialogo& d) {
+    d.EscolheModo(ModoAdicao::TituloAvulso);
+    d.ClickOn(d.kxP_Titulo);
+    EXPECT_EQ(d.EDT_Titulo.text(), "T1");
+    d.EscolheModo(ModoAdicao::Bordero);
+    d.ClickOn(d.kxP_Bordero);
+    EXPECT_EQ(d.EDT_Bordero.text(), "7");
+    d.ClickOn(d.B_Cancela);
+  });
+  modal.Then<framework::TF_PesquisaGlobal_kx>(escolhe_o_primeiro);
+  modal.Then<framework::TF_PesquisaGlobal_kx>(escolhe_o_primeiro);
+  m.detalhe_->ClickOn(m.detalhe_->b_Adiciona);
+  EXPECT_EQ(modal.pending(), 0u);
+  EXPECT_EQ(listas, (std::vector<std::vector<std::string>>{{"T1"}, {"7"}}));
+  EXPECT_TRUE(ui_->messages.empty());  // the chosen number, looked up again on leaving its box, is found
 }
 
 TEST_F(Adiciona, BadInputShowsItsMessageAndAddsNothing) {

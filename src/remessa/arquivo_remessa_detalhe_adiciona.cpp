@@ -134,6 +134,7 @@ void ConfiguraPesquisa(framework::TkxPesquisa& botao, framework::TEdit& edit, co
   auto& o = botao.QuelvaniOptions;
   o.SetSQL({sql});
   o.Result = resultado;
+  o.ResultDesc = resultado;  // a typed code that is found is taken without a message
   o.Default = 1;
   o.Operator = framework::kxpesquisa::TOperador::Iniciado;
   o.MsgNotFound = nao_encontrado;
