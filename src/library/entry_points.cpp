@@ -8,6 +8,7 @@
 #include "framework/pesquisa_global7.h"
 #include "library/gera_arquivo_remessa.h"
 #include "plugboleto/configuracao.h"
+#include "plugboleto/remessa_plugboleto.h"
 #include "session/global_library.h"
 #include "text/encoding.h"
 #include "text/format_settings.h"
@@ -30,6 +31,7 @@ void LoadLibrary() {
   session::Global_Library = std::make_unique<session::TGlobal_Library>();
   framework::CreatePesquisaGlobal7();
   remessa::InstalaDriverGeracao(GeraArquivoRemessa, plugboleto::LePastaHost);
+  remessa::InstalaAssistentePlugBoleto(plugboleto::AbreAssistentePlugBoleto);
   text::DefaultFormatSettings().short_date_format = "dd/mm/yyyy";
   g_state = LibraryState::Loaded;
 }

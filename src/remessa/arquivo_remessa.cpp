@@ -8,6 +8,7 @@
 #include "framework/mensagem.h"
 #include "framework/pesquisa_global7.h"
 #include "remessa/arquivo_remessa_detalhe.h"
+#include "remessa/arquivo_remessa_detalhe_adiciona.h"
 #include "remessa/relatorio_comum.h"
 #include "remessa/relatorio_remessa.h"
 #include "session/data_services.h"
@@ -160,6 +161,7 @@ TF_ArquivoRemessa::TF_ArquivoRemessa(framework::TComponent* owner, RelogioLocal 
   DataControl.SetButtonInsert(&B_Novo);
   DataControl.SetButtonEdit(&B_Altera);
   DataControl.SetButtonDelete(&B_Exclui);
+  AssistentePlugBoleto = AssistentePlugBoletoDe(*this);
   LimpaConta();
 }
 

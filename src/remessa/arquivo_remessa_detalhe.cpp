@@ -11,6 +11,7 @@
 #include "framework/pesquisa_global7.h"
 #include "framework/user_interaction.h"
 #include "remessa/arquivo_remessa.h"
+#include "remessa/arquivo_remessa_detalhe_adiciona.h"
 #include "remessa/relacao_falhas.h"
 #include "remessa/relatorio_divergencias.h"
 #include "remessa/remessa_sql.h"
@@ -201,6 +202,8 @@ void TF_ArquivoRemessaDetalhe::Monta() {
   DriverGeracao = DriverInstalado();
   MostraDivergencias = [] { MostraRelatorioDivergencias(); };
   MostraFalhas = [](double lote) { MostraRelacaoFalhas(lote); };
+  IncluiInstrucoes = [this] { AdicionaInstrucoes(*this); };
+  if (lotes_) AssistentePlugBoleto = AssistentePlugBoletoDe(*lotes_);
 }
 
 void TF_ArquivoRemessaDetalhe::AbreRemessa(double codigo_banco, double sequencial_remessa) {

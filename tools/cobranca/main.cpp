@@ -16,6 +16,7 @@
 #include "db/sql_tokens.h"
 #include "library/export_table.h"
 #include "field_reader_command.h"
+#include "adiciona_command.h"
 #include "lote_detalhe_command.h"
 #include "lotes_command.h"
 #include "output.h"
@@ -201,6 +202,8 @@ int main(int argc, char** argv) {
   const tool::LotesCommands lotes_cmds = tool::AddLotesCommands(app, lotes_options);
   tool::LoteDetalheOptions lote_detalhe_options;
   const tool::LoteDetalheCommands lote_detalhe_cmds = tool::AddLoteDetalheCommands(app, lote_detalhe_options);
+  tool::AdicionaOptions adiciona_options;
+  const tool::AdicionaCommands adiciona_cmds = tool::AddAdicionaCommands(app, adiciona_options);
 
   CLI11_PARSE(app, argc, argv);
   try {
@@ -225,6 +228,11 @@ int main(int argc, char** argv) {
       RequireDatabaseFile(lote_detalhe_options.database);
       Credentials c = ResolveCredentials(lote_detalhe_options.database, lote_detalhe_options.user);
       return tool::RunLoteDetalhe(lote_detalhe_cmds, lote_detalhe_options, c.user, c.password);
+    }
+    if (adiciona_cmds.Escolhido()) {
+      RequireDatabaseFile(adiciona_options.database);
+      Credentials c = ResolveCredentials(adiciona_options.database, adiciona_options.user);
+      return tool::RunAdiciona(adiciona_cmds, adiciona_options, c.user, c.password);
     }
     if (*retorno_cmd) {
       RequireDatabaseFile(retorno_options.database);
