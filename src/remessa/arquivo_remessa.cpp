@@ -160,6 +160,7 @@ TF_ArquivoRemessa::TF_ArquivoRemessa(framework::TComponent* owner, RelogioLocal 
   DataControl.SetButtonInsert(&B_Novo);
   DataControl.SetButtonEdit(&B_Altera);
   DataControl.SetButtonDelete(&B_Exclui);
+  PreparaEnvioXml();
   LimpaConta();
 }
 
