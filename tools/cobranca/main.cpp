@@ -17,6 +17,7 @@
 #include "library/export_table.h"
 #include "field_reader_command.h"
 #include "lote_detalhe_command.h"
+#include "lote_xml_command.h"
 #include "lotes_command.h"
 #include "output.h"
 #include "plugin.h"
@@ -201,6 +202,8 @@ int main(int argc, char** argv) {
   const tool::LotesCommands lotes_cmds = tool::AddLotesCommands(app, lotes_options);
   tool::LoteDetalheOptions lote_detalhe_options;
   const tool::LoteDetalheCommands lote_detalhe_cmds = tool::AddLoteDetalheCommands(app, lote_detalhe_options);
+  tool::LoteXmlOptions lote_xml_options;
+  CLI::App* lote_xml_cmd = tool::AddLoteXmlCommand(app, lote_xml_options);
 
   CLI11_PARSE(app, argc, argv);
   try {
@@ -225,6 +228,11 @@ int main(int argc, char** argv) {
       RequireDatabaseFile(lote_detalhe_options.database);
       Credentials c = ResolveCredentials(lote_detalhe_options.database, lote_detalhe_options.user);
       return tool::RunLoteDetalhe(lote_detalhe_cmds, lote_detalhe_options, c.user, c.password);
+    }
+    if (*lote_xml_cmd) {
+      RequireDatabaseFile(lote_xml_options.database);
+      Credentials c = ResolveCredentials(lote_xml_options.database, lote_xml_options.user);
+      return tool::RunLoteXml(lote_xml_options, c.user, c.password);
     }
     if (*retorno_cmd) {
       RequireDatabaseFile(retorno_options.database);
