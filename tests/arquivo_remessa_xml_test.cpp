@@ -300,8 +300,9 @@ TEST_F(ArquivoRemessaXml, TheAccountMustBeSetUpForTheMail) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ajuste);
     ui_->messages.clear();
-    Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET EMAIL_NOTIFICACAO = 'cobranca@bradesco.com.br', GERAR_REMESSA_XML_NFE = 1, "
-        "ID_AUTO_TEXTO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 10");
+    // the fixture's set-up, then the one change
+    Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET EMAIL_NOTIFICACAO = 'cobranca@bradesco.com.br', "
+        "GERAR_REMESSA_XML_NFE = 1, ID_AUTO_TEXTO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 10");
     Sql("UPDATE KORAX.PROCESSO_NOTIFICACAO SET REMETENTE_DEFAULT = 'cobranca@matriz.com.br'");
     Sql(c.ajuste);
     EnviaXml(100);
@@ -313,13 +314,14 @@ TEST_F(ArquivoRemessaXml, TheAccountMustBeSetUpForTheMail) {
 }
 
 TEST_F(ArquivoRemessaXml, OnlyAnAccessKeyOf44DigitsBecomesAFileAndAUrl) {
-  for (const char* chave : {"../../../../tmp/x", "3526061122233300018155001000000123100000123", "3526061122233300018155001000000123100000123A"}) {
+  for (const char* chave : {"../../../../tmp/x", "3526061122233300018155001000000123100000123",
+                            "3526061122233300018155001000000123100000123A"}) {
     SCOPED_TRACE(chave);
     ui_->messages.clear();
     Sql(std::string("UPDATE KORAX_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '") + chave + "' WHERE ID_NOTA_FISCAL = 1");
     EnviaXml(100);
-    EXPECT_EQ(Textos(), std::vector<std::string>{kProblemas +
-                                                 "A chave de acesso da nota: 123, Série: 1 não tem os 44 dígitos de uma NF-e."});
+    EXPECT_EQ(Textos(), std::vector<std::string>{kProblemas + "A chave de acesso da nota: 123, Série: 1 não tem os "
+                                                              "44 dígitos de uma NF-e."});
     EXPECT_TRUE(edoc_.pedidos().empty());
     EXPECT_EQ(Valor("SELECT COUNT(1) FROM KORAX.NOTIFICACAO"), 0);
   }

@@ -151,9 +151,12 @@ void TF_ArquivoRemessa::CarregaParametrosEdoc() {
     const char* coluna;
     const char* mensagem;
   } kExigidos[] = {
-      {"EDOC_HOST", "Atenção! Host não configurado!"},         {"EDOC_PORTA", "Atenção! Porta não configurada!"},
-      {"EDOC_GRUPO", "Atenção! Grupo não configurado!"},       {"EDOC_USUARIO", "Atenção! Usuario não configurado!"},
-      {"EDOC_SENHA", "Atenção! Senha não configurada!"},       {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
+      {"EDOC_HOST", "Atenção! Host não configurado!"},
+      {"EDOC_PORTA", "Atenção! Porta não configurada!"},
+      {"EDOC_GRUPO", "Atenção! Grupo não configurado!"},
+      {"EDOC_USUARIO", "Atenção! Usuario não configurado!"},
+      {"EDOC_SENHA", "Atenção! Senha não configurada!"},
+      {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
   };
   for (const auto& e : kExigidos)
     if (q.IsEmpty() || Texto(q, e.coluna).empty()) throw std::runtime_error(e.mensagem);
