@@ -391,10 +391,15 @@ TEST(PastaXml, TheWorkFolderIsTheUsersAlone) {
   const fs::path pasta = PastaXml(temp.path().string());
   EXPECT_EQ(pasta, temp.path() / "pasta_xml");
   EXPECT_EQ(fs::status(pasta).permissions() & fs::perms::all, fs::perms::owner_all);
-  // one left open to others is closed again
-  fs::permissions(pasta, fs::perms::all);
+  // one others may read is closed again; one others may write to is refused
+  fs::permissions(pasta, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
   EXPECT_EQ(PastaXml(temp.path().string()), pasta);
   EXPECT_EQ(fs::status(pasta).permissions() & fs::perms::all, fs::perms::owner_all);
+  for (fs::perms escrita : {fs::perms::group_write, fs::perms::others_write}) {
+    fs::permissions(pasta, fs::perms::owner_all | escrita);
+    EXPECT_THROW(PastaXml(temp.path().string()), std::runtime_error);
+  }
   // a link, or a file, in its place is refused
   cobranca::testing::TempFolder outra("pasta");
   fs::create_directory(outra / "alvo");

@@ -122,10 +122,12 @@ std::filesystem::path PastaXml(const std::string& pai) {
   const fs::path pasta = base / "pasta_xml";
   if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST)
     throw std::runtime_error("Não foi possível criar a pasta " + pasta.string() + ": " + std::strerror(errno));
+  // One that others could write to may already hold links to files elsewhere.
   struct stat st {};
-  if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+  if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & 022) != 0)
     throw std::runtime_error("A pasta " + pasta.string() +
-                             " não é uma pasta deste usuário: os arquivos XML não serão gravados nela.");
+                             " não é uma pasta só deste usuário: os arquivos XML não serão gravados nela.");
   if ((st.st_mode & 077) != 0 && ::chmod(pasta.c_str(), 0700) != 0)
     throw std::runtime_error("Não foi possível restringir a pasta " + pasta.string() + ": " + std::strerror(errno));
   return pasta;

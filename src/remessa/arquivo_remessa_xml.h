@@ -21,7 +21,8 @@ std::string TextoArquivoXml(std::string_view xml);
 
 // `pai` + "pasta_xml" (`pai` empty: the system's temporary folder), for this
 // user alone: made with mode 0700; one that exists must be a directory of this
-// user, not a link, and loses any access of others. Throws otherwise.
+// user, not a link, that no one else may write to, and loses any access of
+// others. Throws otherwise.
 std::filesystem::path PastaXml(const std::string& pai);
 
 }  // namespace cobranca::remessa
