@@ -5,9 +5,10 @@
 // standard input closes.
 //
 //   edoc_standin --cnpj 11222333000181 35260611222333000181550010000001231000001234:123 ...
-#include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/edoc_stub.h"
 
