@@ -162,6 +162,7 @@ TF_ArquivoRemessa::TF_ArquivoRemessa(framework::TComponent* owner, RelogioLocal 
   DataControl.SetButtonEdit(&B_Altera);
   DataControl.SetButtonDelete(&B_Exclui);
   AssistentePlugBoleto = AssistentePlugBoletoDe(*this);
+  PreparaEnvioXml();
   LimpaConta();
 }
 

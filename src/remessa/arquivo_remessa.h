@@ -69,6 +69,19 @@ class TF_ArquivoRemessa : public framework::TCF_EntryGrid7 {
   void B_NovoClick();
   void VerificaEDeletaRemessasZeradas();
 
+  // The invoice XML of the selected batch, fetched from the company's document
+  // manager, zipped and queued for e-mail (arquivo_remessa_xml.cpp).
+  framework::TSpeedButton B_XML{this, "B_XML"};
+  framework::TPanel pXML{this, "pXML"};  // shown while the archive is filled
+  std::string pasta_temporaria;          // parent of the work folder; "": the system's temporary folder
+  void B_XMLClick();
+  // The company's document-manager settings; a missing one ends the click.
+  void CarregaParametrosEdoc();
+  // True when the notification was recorded.
+  bool EnviaXmlNotasRemessa();
+  // Returns when the answer is an XML document; an error answer throws its text.
+  void VerificaRetornoEdoc(const std::string& resposta, const std::string& numero, const std::string& serie) const;
+
   // TIPO_REMESSA of the typed account ("SM", "PM", "PA"), or "" when null.
   std::string TipoParametrizacaoBoleto();
   // The key of the active account with this number in the selected company; 0 when none.
@@ -88,6 +101,14 @@ class TF_ArquivoRemessa : public framework::TCF_EntryGrid7 {
   int ListaRemessasZeradas();
 
   RelogioLocal relogio_;
+
+  // Set by CarregaParametrosEdoc for the downloads of the same click.
+  void PreparaEnvioXml();
+  struct ParametrosEdoc {
+    std::string url_base;
+    std::string cookie;  // holds the manager's password: never shown
+    std::string delimitador;
+  } edoc_;
 };
 
 // The screen most recently opened by Ex_F_ArquivoRemessa; null before the first

@@ -72,6 +72,14 @@ LoteGravado LeLote(int64_t chave) {
   return {q.FieldByName("CODIGO_EMPRESA").AsInteger(), q.FieldByName("NUMERO_CONTA").AsString()};
 }
 
+bool MostraLote(TF_ArquivoRemessa& tela, int64_t chave) {
+  const LoteGravado gravado = LeLote(chave);
+  if (!EscolheConta(tela, gravado.empresa, gravado.conta)) return false;
+  if (!tela.Main_CDS.Locate("SEQUENCIAL_REMESSA", db::Value::Integer(chave)))
+    throw std::runtime_error("batch " + std::to_string(chave) + " is not in its account's list");
+  return true;
+}
+
 namespace {
 
 // The list's columns as the verb prints them.

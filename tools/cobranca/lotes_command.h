@@ -74,6 +74,11 @@ struct LoteGravado {
 // The company and account number of a stored batch; throws when there is none.
 LoteGravado LeLote(int64_t chave);
 
+// The screen on a stored batch: its company and account chosen, the batch the
+// list's current row; false when the screen refused the account (its message
+// was shown), an error when the list does not show the batch.
+bool MostraLote(remessa::TF_ArquivoRemessa& tela, int64_t chave);
+
 // Runs the verb that was chosen; gives the exit status.
 int RunLotes(const LotesCommands& commands, const LotesOptions& options, const std::string& user,
              const std::string& password);

@@ -18,6 +18,7 @@
 #include "field_reader_command.h"
 #include "adiciona_command.h"
 #include "lote_detalhe_command.h"
+#include "lote_xml_command.h"
 #include "lotes_command.h"
 #include "output.h"
 #include "plugin.h"
@@ -204,6 +205,8 @@ int main(int argc, char** argv) {
   const tool::LoteDetalheCommands lote_detalhe_cmds = tool::AddLoteDetalheCommands(app, lote_detalhe_options);
   tool::AdicionaOptions adiciona_options;
   const tool::AdicionaCommands adiciona_cmds = tool::AddAdicionaCommands(app, adiciona_options);
+  tool::LoteXmlOptions lote_xml_options;
+  CLI::App* lote_xml_cmd = tool::AddLoteXmlCommand(app, lote_xml_options);
 
   CLI11_PARSE(app, argc, argv);
   try {
@@ -233,6 +236,11 @@ int main(int argc, char** argv) {
       RequireDatabaseFile(adiciona_options.database);
       Credentials c = ResolveCredentials(adiciona_options.database, adiciona_options.user);
       return tool::RunAdiciona(adiciona_cmds, adiciona_options, c.user, c.password);
+    }
+    if (*lote_xml_cmd) {
+      RequireDatabaseFile(lote_xml_options.database);
+      Credentials c = ResolveCredentials(lote_xml_options.database, lote_xml_options.user);
+      return tool::RunLoteXml(lote_xml_options, c.user, c.password);
     }
     if (*retorno_cmd) {
       RequireDatabaseFile(retorno_options.database);
