@@ -55,24 +55,10 @@ void Preenche(framework::TForm& tela, const Entradas& e, const AdicionaOptions& 
   }
 }
 
-// A port and a modal loop for one verb; the previous ones come back after it.
-class Atendimento {
- public:
-  explicit Atendimento(framework::ModalLoop laco) {
-    anterior_ = framework::SetUI(std::make_unique<framework::ConsoleInteraction>(std::cerr));
-    laco_ = framework::SetModalLoop(std::move(laco));
-  }
-  ~Atendimento() {
-    framework::SetModalLoop(std::move(laco_));
-    framework::SetUI(std::move(anterior_));
-  }
-  Atendimento(const Atendimento&) = delete;
-  Atendimento& operator=(const Atendimento&) = delete;
-
- private:
-  std::unique_ptr<framework::UserInteraction> anterior_;
-  framework::ModalLoop laco_;
-};
+// The screens' messages, on standard error.
+std::unique_ptr<framework::UserInteraction> Console() {
+  return std::make_unique<framework::ConsoleInteraction>(std::cerr);
+}
 
 // The dialog answered with the options; the count it added, -1 when it did not close with OK.
 framework::ModalLoop Dialogo(const AdicionaOptions& o, long long& adicionadas) {
@@ -101,7 +87,7 @@ int AdicionaNoLote(const AdicionaOptions& o, const std::string& user, const std:
     remessa::TF_ArquivoRemessa& tela = sessao.tela();
     if (!EscolheConta(tela, o.empresa, o.conta)) return 1;
     tela.Main_CDS.OnReconcileError = nullptr;  // nobody reconciles: the database's error is shown
-    Atendimento atendimento(Dialogo(o, adicionadas));
+    Atendimento atendimento(Console(), Dialogo(o, adicionadas));
     tela.ClickOn(tela.B_Novo);
     if (adicionadas < 0 || tela.Main_CDS.State() != framework::TDataSetState::Browse) return 1;
     std::cout << "Lote " << tela.Main_CDS.FieldByName("SEQUENCIAL_REMESSA").AsInteger() << " criado, remessa número "
@@ -111,13 +97,10 @@ int AdicionaNoLote(const AdicionaOptions& o, const std::string& user, const std:
     return 0;
   }
   Sessao sessao(conexao, user, password, 1);
-  const LoteGravado gravado = LeLote(o.lote);
   remessa::TF_ArquivoRemessa& tela = sessao.tela();
-  if (!EscolheConta(tela, gravado.empresa, gravado.conta)) return 1;
-  if (!tela.Main_CDS.Locate("SEQUENCIAL_REMESSA", db::Value::Integer(o.lote)))
-    throw std::runtime_error("batch " + std::to_string(o.lote) + " is not in its account's list");
+  if (!MostraLote(tela, o.lote)) return 1;
 
-  Atendimento atendimento(Dialogo(o, adicionadas));
+  Atendimento atendimento(Console(), Dialogo(o, adicionadas));
   auto detalhe = framework::MakeForm<remessa::TF_ArquivoRemessaDetalhe>(nullptr, tela);
   remessa::TF_ArquivoRemessaDetalhe& f = *detalhe;
   if (!framework::DispatchUserEvent([&] { f.Show(); })) return 1;
@@ -144,7 +127,7 @@ int LotesDoAssistente(const AdicionaOptions& o, const std::string& user, const s
                                             "VALOR_AGREGADO"};
   std::vector<std::vector<std::string>> geradas;
   bool concluido = false;
-  Atendimento atendimento([&](framework::TForm& form) {
+  Atendimento atendimento(Console(), [&](framework::TForm& form) {
     if (auto* passo2 = dynamic_cast<plugboleto::TF_RemessaPlugBoleto_Detalhe*>(&form)) {
       for (passo2->Q_Geradas.First(); !passo2->Q_Geradas.Eof(); passo2->Q_Geradas.Next()) {
         std::vector<std::string> linha;

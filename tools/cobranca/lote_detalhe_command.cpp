@@ -50,29 +50,15 @@ class Respostas : public framework::UserInteraction {
   std::string diretorio_, arquivo_;
 };
 
-// Installs a port and a modal loop for one verb, and puts the previous ones back.
-class Atendimento {
- public:
-  Atendimento(const LoteDetalheOptions& o) {
-    anterior_ = framework::SetUI(std::make_unique<Respostas>(o.diretorio, o.arquivo));
-    laco_ = framework::SetModalLoop([arquivo = o.arquivo](framework::TForm& form) {
-      auto* dialogo = dynamic_cast<remessa::TF_ArquivoRemessaDetalheArquivo*>(&form);
-      if (!dialogo) return;  // any other modal form closes as cancelled
-      if (!arquivo.empty()) dialogo->edtArquivo.SetText(arquivo);
-      dialogo->ClickOn(dialogo->B_OK);
-    });
-  }
-  ~Atendimento() {
-    framework::SetModalLoop(std::move(laco_));
-    framework::SetUI(std::move(anterior_));
-  }
-  Atendimento(const Atendimento&) = delete;
-  Atendimento& operator=(const Atendimento&) = delete;
-
- private:
-  std::unique_ptr<framework::UserInteraction> anterior_;
-  framework::ModalLoop laco_;
-};
+// The file dialog answered with the verb's file name.
+framework::ModalLoop DialogoArquivo(const std::string& arquivo) {
+  return [arquivo](framework::TForm& form) {
+    auto* dialogo = dynamic_cast<remessa::TF_ArquivoRemessaDetalheArquivo*>(&form);
+    if (!dialogo) return;  // any other modal form closes as cancelled
+    if (!arquivo.empty()) dialogo->edtArquivo.SetText(arquivo);
+    dialogo->ClickOn(dialogo->B_OK);
+  };
+}
 
 std::string Numero(double valor) { return db::FormatDouble(valor); }
 
@@ -206,13 +192,10 @@ int RunLoteDetalhe(const LoteDetalheCommands& c, const LoteDetalheOptions& o, co
   LotesOptions conexao;
   conexao.database = o.database;
   Sessao sessao(conexao, user, password, 1);
-  const LoteGravado gravado = LeLote(o.lote);
   remessa::TF_ArquivoRemessa& tela = sessao.tela();
-  if (!EscolheConta(tela, gravado.empresa, gravado.conta)) return 1;
-  if (!tela.Main_CDS.Locate("SEQUENCIAL_REMESSA", db::Value::Integer(o.lote)))
-    throw std::runtime_error("batch " + std::to_string(o.lote) + " is not in its account's list");
+  if (!MostraLote(tela, o.lote)) return 1;
 
-  Atendimento atendimento(o);
+  Atendimento atendimento(std::make_unique<Respostas>(o.diretorio, o.arquivo), DialogoArquivo(o.arquivo));
   auto detalhe = framework::MakeForm<TF_ArquivoRemessaDetalhe>(nullptr, tela);
   TF_ArquivoRemessaDetalhe& f = *detalhe;
   if (!framework::DispatchUserEvent([&] { f.Show(); })) return 1;

@@ -72,6 +72,14 @@ LoteGravado LeLote(int64_t chave) {
   return {q.FieldByName("CODIGO_EMPRESA").AsInteger(), q.FieldByName("NUMERO_CONTA").AsString()};
 }
 
+Atendimento::Atendimento(std::unique_ptr<framework::UserInteraction> porta, framework::ModalLoop laco)
+    : anterior_(framework::SetUI(std::move(porta))), laco_(framework::SetModalLoop(std::move(laco))) {}
+
+Atendimento::~Atendimento() {
+  framework::SetModalLoop(std::move(laco_));
+  framework::SetUI(std::move(anterior_));
+}
+
 bool MostraLote(TF_ArquivoRemessa& tela, int64_t chave) {
   const LoteGravado gravado = LeLote(chave);
   if (!EscolheConta(tela, gravado.empresa, gravado.conta)) return false;
@@ -145,19 +153,10 @@ class ImpressaoNoArquivo : public framework::ConsoleInteraction {
 bool ImprimeNoArquivo(const std::string& saida, const std::function<void()>& mostra) {
   auto porta = std::make_unique<ImpressaoNoArquivo>(saida);
   ImpressaoNoArquivo& impressao = *porta;
-  std::unique_ptr<framework::UserInteraction> anterior = framework::SetUI(std::move(porta));
-  framework::ModalLoop loop_anterior = framework::SetModalLoop([](framework::TForm& form) {
+  Atendimento atendimento(std::move(porta), [](framework::TForm& form) {
     if (auto* preview = dynamic_cast<framework::TCF_Preview7*>(&form)) preview->ClickOn(preview->B_Imprime);
     form.Close();
   });
-  struct Restaura {
-    std::unique_ptr<framework::UserInteraction>& porta;
-    framework::ModalLoop& loop;
-    ~Restaura() {
-      framework::SetModalLoop(std::move(loop));
-      framework::SetUI(std::move(porta));
-    }
-  } restaura{anterior, loop_anterior};
   const bool completo = framework::DispatchUserEvent(mostra);
   return completo && impressao.impresso();
 }
@@ -199,11 +198,8 @@ int RunLotes(const LotesCommands& c, const LotesOptions& o, const std::string& u
   }
   if (*c.imprimir) {
     Sessao sessao(o, user, password, 1);
-    const LoteGravado gravado = LeLote(o.lote);
     TF_ArquivoRemessa& tela = sessao.tela();
-    if (!EscolheConta(tela, gravado.empresa, gravado.conta)) return 1;
-    if (!tela.Main_CDS.Locate("SEQUENCIAL_REMESSA", db::Value::Integer(o.lote)))
-      throw std::runtime_error("batch " + std::to_string(o.lote) + " is not in its account's list");
+    if (!MostraLote(tela, o.lote)) return 1;
     if (!ImprimeNoArquivo(o.saida, [&] { tela.ClickOn(tela.B_Print); })) return 1;
     std::cout << "Relatório do lote " << o.lote << " gravado em " << o.saida << "\n";
     return 0;

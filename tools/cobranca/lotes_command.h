@@ -7,10 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "framework/form.h"
+#include "framework/user_interaction.h"
 #include "remessa/arquivo_remessa.h"
 
 namespace cobranca::tool {
@@ -69,6 +72,20 @@ bool EscolheConta(remessa::TF_ArquivoRemessa& tela, int64_t empresa, const std::
 struct LoteGravado {
   int64_t empresa;
   std::string conta;
+};
+
+// A user port and a modal loop for one verb, standing in for the user; the
+// previous ones come back when it goes.
+class Atendimento {
+ public:
+  Atendimento(std::unique_ptr<framework::UserInteraction> porta, framework::ModalLoop laco);
+  ~Atendimento();
+  Atendimento(const Atendimento&) = delete;
+  Atendimento& operator=(const Atendimento&) = delete;
+
+ private:
+  std::unique_ptr<framework::UserInteraction> anterior_;
+  framework::ModalLoop laco_;
 };
 
 // The company and account number of a stored batch; throws when there is none.
