@@ -11,6 +11,7 @@
 #include "layouts/cnab400_caixa.h"
 #include "layouts/cnab400_itau.h"
 #include "layouts/cnab400_santander.h"
+#include "layouts/cnab400_sicredi.h"
 #include "layouts/cnab400_sicoob.h"
 
 namespace cobranca::layouts {
@@ -25,6 +26,8 @@ const std::vector<const Layout*>& Layouts() {
                                                      &LayoutsItau(), &LayoutsSantander(), &LayoutsCaixa()})
       v.insert(v.end(), family->begin(), family->end());
     v.push_back(&RemessaSicoob());
+    // Sicredi
+    v.insert(v.end(), LayoutsSicredi().begin(), LayoutsSicredi().end());
     return v;
   }();
   return all;
