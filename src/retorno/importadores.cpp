@@ -8,6 +8,7 @@
 #include "retorno/cnab240.h"
 #include "retorno/itau.h"
 #include "retorno/santander.h"
+#include "retorno/sicredi.h"
 
 namespace cobranca::retorno {
 
@@ -28,6 +29,7 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresBrasil()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresSantander()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresCaixa()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresSicredi()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

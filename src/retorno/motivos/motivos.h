@@ -52,5 +52,7 @@ const TabelaMotivos& MotivosTrendBank();
 const TabelaMotivos& MotivosBrasil();
 // Caixa, Cobrança Bancária SIGCB CNAB 400, retorno: motivos de rejeição (80-82).
 const TabelaMotivos& MotivosCaixa();
+// Sicredi, Cobrança CNAB 400, retorno: motivos da ocorrência (319-328), for every occurrence.
+const TabelaMotivos& MotivosSicredi();
 
 }  // namespace cobranca::retorno
