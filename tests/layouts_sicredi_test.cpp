@@ -12,6 +12,7 @@
 #include "db/query.h"
 #include "layouts/cnab400_sicredi.h"
 #include "layouts_generation.h"
+#include "support/run_tool.h"
 #include "text/encoding.h"
 
 namespace cobranca {
@@ -221,6 +222,33 @@ TEST_F(LayoutSicredi, TheOlderLayoutCutsTheMessageOfRow738) {
     ASSERT_EQ(At(r[5], 1, 1), "2");
     EXPECT_EQ(At(r[5], 22, 341), c.linhas + std::string(320 - c.linhas.size(), ' '));
   }
+}
+
+// The demo company reaches both members through its accounts' configuration, and
+// Sicredi's return of the sicrediv1 batch reads as the bank means it.
+TEST(LayoutSicrediDemo, EveryMemberIsTheExportOfADemoBatchAndItsReturnImports) {
+  const testing::TempFolder dir("cobranca_sicredi_demo");
+  const std::string db = (dir / "demo.db").string(), out = (dir / "remessa.rem").string();
+  ASSERT_EQ(testing::RunTool("db demo --db " + db).status, 0);
+  struct Lote {
+    int batch;
+    const char* export_name;
+    int records;
+  } lotes[] = {{1301, kV1, 9}, {1302, kAntigo, 6}};
+  for (const Lote& l : lotes) {
+    SCOPED_TRACE(l.batch);
+    testing::ToolRun r = testing::RunTool("remessa --db " + db + " --out " + out + " --batch " + std::to_string(l.batch));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "wrote " + out + ": " + std::to_string(l.records) + " records (" + l.export_name + ")\n");
+  }
+  testing::ToolRun r = testing::RunTool(
+      "retorno --db " + db + " --importer ex_importa_retorno_cobranca_sicredi --account 13001 --format csv --columns "
+      "SEQUENCIAL_TITULO_RECEBER,SEQUENCIAL_CONTA_CORRENTE,DESCRICAO_OCORRENCIA,VALOR_PAGO,EXECUTA_MOV_BANCARIO " +
+      testing::FixturePath("sicredi_retorno_demo.ret"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("13011,13001,ENTRADA CONFIRMADA,0,\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("13012,13001,ENTRADA CONFIRMADA,0,\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("13011,13001,LIQUIDAÇÃO,1425,1"), std::string::npos) << r.out;
 }
 
 // Lines of at most 80 characters, broken at blanks as the memo box breaks them.
