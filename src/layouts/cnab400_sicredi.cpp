@@ -254,7 +254,7 @@ std::string QuatroLinhasDe80(std::string_view mensagem) {
     size_t fim = texto.find_first_of(U"\r\n", inicio);
     if (fim == std::u32string::npos) fim = texto.size();
     std::u32string_view paragrafo(texto.data() + inicio, fim - inicio);
-    while (paragrafo.size() > kLargura) {
+    while (paragrafo.size() > kLargura && linhas < kLinhas) {
       // the last blank that keeps the line within 80; none: the word is cut
       const size_t quebra = paragrafo.rfind(U' ', kLargura);
       if (quebra == std::u32string_view::npos || quebra == 0) {
