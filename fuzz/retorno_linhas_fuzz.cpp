@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!leitor) __builtin_trap();
   const std::string arquivo(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::istringstream fonte(arquivo);
-  retorno::LeLinhas(tela, *leitor, fonte);
+  // the first pass of the readers that read the whole file before its events
+  if (retorno::PreparaLeitor(tela, *leitor, fonte)) retorno::LeLinhas(tela, *leitor, fonte);
   retorno::MemDataSet& ds = tela.cdsRetorno;
   if (ds.state() != retorno::MemDataSet::State::Browse) __builtin_trap();
   const int completa = ds.FindColumn("EXECUTA_RET_INSTRUCAO");

@@ -12,6 +12,7 @@
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
 #include "layouts/cnab400_santander.h"
+#include "layouts/cnab400_sicredi.h"
 #include "layouts/cnab400_sicoob.h"
 
 namespace cobranca::layouts {
@@ -27,6 +28,8 @@ const std::vector<const Layout*>& Layouts() {
                                                      &LayoutsIndustrial()})
       v.insert(v.end(), family->begin(), family->end());
     v.push_back(&RemessaSicoob());
+    // Sicredi
+    v.insert(v.end(), LayoutsSicredi().begin(), LayoutsSicredi().end());
     return v;
   }();
   return all;

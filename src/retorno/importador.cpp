@@ -39,15 +39,13 @@ struct TipoPreparado {
   size_t fim = 0;  // the last position read: a shorter event record would fill a row with empty fields
 };
 
-TipoPreparado Prepara(const TipoDeRegistro& tipo, const Importador& importador) {
+TipoPreparado PreparaTipo(const TipoDeRegistro& tipo, const Importador& importador) {
   TipoPreparado p{&tipo, {}, 0};
   for (size_t i = 0; i < tipo.campos.size(); ++i) {
     const Campo& c = tipo.campos[i];
     if (c.destino.entrada == Entrada::Nenhuma) continue;
     if (c.primeiro < 1 || c.ultimo < c.primeiro)
       throw std::logic_error("field '" + c.rotulo + "' of '" + tipo.nome + "' has no positions");
-    if (c.leitura == text::Reading::DateYyyyMmDd)
-      throw std::logic_error("field '" + c.rotulo + "': the return side reads no YYYYMMDD date");
     if (c.destino.entrada == Entrada::Motivos && !importador.motivos)
       throw std::logic_error(importador.exportacao + " reads reasons without a reason table");
     p.fim = std::max(p.fim, static_cast<size_t>(c.ultimo));
@@ -70,7 +68,16 @@ struct Entradas {
   double chave_titulo = 0, chave_conta = 0, numero_conta = 0;
   std::optional<std::string> motivos;
   std::optional<std::string> nosso_numero_alternativo;
+  std::optional<std::string> nosso_numero_curto;
 };
+
+std::optional<double> Data(text::Reading leitura, std::string_view texto) {
+  switch (leitura) {
+    case text::Reading::DateDdMmYy: return DataDDMMAA(texto);
+    case text::Reading::DateYyyyMmDd: return DataAAAAMMDD(texto);
+    default: return DataDDMMAAAA(texto);
+  }
+}
 
 // The reader of one layout of a declared importer.
 class LeitorDeclarado : public LeitorRetorno {
@@ -83,9 +90,22 @@ class LeitorDeclarado : public LeitorRetorno {
     for (const TipoDeRegistro& t : leitura.tipos) {
       if (t.codigo.size() != leitura.codigos.size())
         throw std::logic_error("'" + t.nome + "' of " + importador.exportacao + " gives no value for every code");
-      tipos_.push_back(Prepara(t, importador));
+      tipos_.push_back(PreparaTipo(t, importador));
       if (t.papel == Papel::Evento && !evento_) evento_ = &t;
     }
+  }
+
+  // The first pass reads the summary kinds; the member's check of the file follows.
+  bool Prepara(const PercorreLinhas& percorre) override {
+    const bool resumo = std::any_of(tipos_.begin(), tipos_.end(),
+                                    [](const TipoPreparado& p) { return p.tipo->papel == Papel::Resumo; });
+    if (resumo) {
+      percorre([&](const Registro& r) {
+        const TipoPreparado* p = Tipo(r);
+        if (p && p->tipo->papel == Papel::Resumo) Guarda(*p, r);
+      });
+    }
+    return !imp_.confirma || imp_.confirma(ctx_, numero_conta_, conta_titulos_);
   }
 
   void LeLinha(const Registro& r) override {
@@ -93,6 +113,7 @@ class LeitorDeclarado : public LeitorRetorno {
     if (!p) return;
     switch (p->tipo->papel) {
       case Papel::Ignorado:
+      case Papel::Resumo:  // read before the events
         return;
       case Papel::Cabecalho:
         return Guarda(*p, r);
@@ -177,8 +198,7 @@ class LeitorDeclarado : public LeitorRetorno {
           } else if (Numerica(c.leitura)) {
             campo.SetFloat(numero);
           } else {
-            const std::optional<double> data =
-                c.leitura == text::Reading::DateDdMmYy ? DataDDMMAA(texto) : DataDDMMAAAA(texto);
+            const std::optional<double> data = Data(c.leitura, texto);
             if (data) campo.SetDateTime(*data);
             else campo.Clear();
           }
@@ -201,6 +221,8 @@ class LeitorDeclarado : public LeitorRetorno {
           break;
         case Entrada::NossoNumeroAlternativo:
           e.nosso_numero_alternativo = texto;
+        case Entrada::NossoNumeroCurto:
+          e.nosso_numero_curto = texto;
           break;
         case Entrada::Arquivo:
         case Entrada::Nenhuma:
@@ -220,11 +242,13 @@ class LeitorDeclarado : public LeitorRetorno {
     const Entradas e = Preenche(p, textos);
     double titulo = bancos_.titulo == kTituloComoLido
                         ? e.chave_titulo
-                        : LocalizaTitulo(ctx_, ds.FieldByName("NOSSO_NUMERO").AsString(), 0, e.chave_titulo,
-                                         bancos_.titulo);
+                        : LocalizaTitulo(ctx_, ds.FieldByName("NOSSO_NUMERO").AsString(), conta_titulos_,
+                                         e.chave_titulo, bancos_.titulo);
+    if (titulo == 0 && e.nosso_numero_curto)
+      titulo = LocalizaTitulo(ctx_, *e.nosso_numero_curto, conta_titulos_, 0, bancos_.titulo);
     if (titulo == 0 && e.nosso_numero_alternativo) {
       ds.FieldByName("NOSSO_NUMERO").SetText(*e.nosso_numero_alternativo);
-      titulo = LocalizaTitulo(ctx_, *e.nosso_numero_alternativo, 0, e.chave_titulo, bancos_.titulo);
+      titulo = LocalizaTitulo(ctx_, *e.nosso_numero_alternativo, conta_titulos_, 0, bancos_.titulo);
     }
     ds.FieldByName("SEQUENCIAL_TITULO_RECEBER").SetFloat(titulo);
     const ContaEncontrada conta =
@@ -287,6 +311,7 @@ class LeitorDeclarado : public LeitorRetorno {
   const TipoDeRegistro* evento_ = nullptr;  // the kind a complement completes
   std::vector<std::pair<std::string, std::string>> arquivo_;  // what the headers kept
   double numero_conta_ = 0;  // the account number a header gave
+  double conta_titulos_ = 0;  // the account the titles are looked up in (0: any), from the member's check
   int64_t eventos_ = 0;
   std::optional<UltimoEvento> ultimo_;
 };

@@ -36,6 +36,7 @@ namespace cobranca::retorno {
 enum class Entrada : std::uint8_t {
   Coluna,         // the column of cdsRetorno named; several number fields on one column add up
   ChaveTitulo,    // the title key the remittance wrote, for LocalizaTitulo
+  NossoNumeroCurto,  // part of the nosso número, looked up when the whole one finds no title
   ChaveConta,     // the account key the remittance wrote, for LocalizaConta
   NumeroConta,    // the account number, for LocalizaConta; a header's stands for the events after it
   CodigoEmpresa,  // the company's code at the bank (text), for LocalizaConta
@@ -84,6 +85,7 @@ using Regra = void (*)(RegistroLido&);
 enum class Papel : std::uint8_t {
   Ignorado,     // known, carries nothing the import needs (a trailer, a credit split)
   Cabecalho,    // keeps its DoArquivo values for the records after it
+  Resumo,       // read before any event, in a first pass: its values stand for every event (a trailer's code)
   Evento,       // one event: a new row
   Complemento,  // completes the row of the last event (CNAB 240 segment U)
 };
@@ -152,6 +154,11 @@ struct LeituraDoIndice {
   Leitura leitura;
 };
 
+// A check of the whole file after the first pass, before any row: given the
+// account number the file's records gave, whether to import it, and the
+// account the titles are looked up in (0: any). Code of the member's family.
+using Confirmacao = bool (*)(TF_ArquivoRetornoDetalhe& ctx, double numero_conta, double& conta_dos_titulos);
+
 struct Importador {
   std::string exportacao;
   std::string assunto_arquivo;  // the file-name message's subject; empty: "o Banco " + the bank code
@@ -163,6 +170,7 @@ struct Importador {
   std::vector<std::pair<int, std::string>> avisos;
   // Where the file-name message says the prefixes are registered; empty: "no Banco".
   std::string cadastro_arquivo;
+  Confirmacao confirma = nullptr;
 };
 
 // The record being read, as a rule sees it.

@@ -9,6 +9,7 @@
 #include "retorno/industrial.h"
 #include "retorno/itau.h"
 #include "retorno/santander.h"
+#include "retorno/sicredi.h"
 
 namespace cobranca::retorno {
 
@@ -30,6 +31,7 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresSantander()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresCaixa()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresIndustrial()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresSicredi()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

@@ -130,6 +130,29 @@ void LeLinhas(TF_ArquivoRetornoDetalhe& ctx, LeitorRetorno& leitor, std::istream
   if (fonte.bad()) throw std::runtime_error("Erro ao ler o arquivo \"" + ctx.nome_arquivo + "\".");
 }
 
+bool PreparaLeitor(TF_ArquivoRetornoDetalhe& ctx, LeitorRetorno& leitor, std::istream& fonte) {
+  bool percorrida = false;
+  const bool segue = leitor.Prepara([&](const std::function<void(const Registro&)>& le) {
+    FonteLinhas linhas(fonte);
+    std::string linha;
+    int64_t numero = 0;
+    while (linhas.Proxima(linha)) {
+      try {
+        le(Registro(linha, ++numero));
+      } catch (const std::exception&) {
+        // the reading proper reports the line
+      }
+    }
+    percorrida = true;
+  });
+  if (percorrida) {
+    const bool falhou = fonte.bad();
+    fonte.clear();
+    if (falhou || !fonte.seekg(0)) throw std::runtime_error("Erro ao ler o arquivo \"" + ctx.nome_arquivo + "\".");
+  }
+  return segue;
+}
+
 void InformaLinhasIgnoradas(TF_ArquivoRetornoDetalhe& ctx) {
   const auto& ignoradas = ctx.linhas_ignoradas;
   if (ignoradas.empty()) return;
@@ -160,7 +183,7 @@ void ImportaRetorno(TF_ArquivoRetornoDetalhe& ctx, const Moldura& moldura) {
   ctx.ProgressaoImportacao.SetPosition(0);
   ctx.ProgressaoImportacao.SetMax(arquivo.total());
   std::unique_ptr<LeitorRetorno> leitor = moldura.leitor(ctx.rgLayout.item_index);
-  if (!leitor) return;
+  if (!leitor || !PreparaLeitor(ctx, *leitor, arquivo.fonte())) return;
   LeLinhas(ctx, *leitor, arquivo.fonte());
   InformaLinhasIgnoradas(ctx);
 }

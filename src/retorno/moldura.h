@@ -16,11 +16,19 @@
 
 namespace cobranca::retorno {
 
+// Goes over every line of the file once, as `linha` reads it; a line it fails
+// on is left to the reading proper, which reports it.
+using PercorreLinhas = std::function<void(const std::function<void(const Registro&)>& linha)>;
+
 // Reads the lines of one file in one layout; it lives for one import, so what it
 // keeps between lines (a header's date, the last segment T) ends with the call.
 class LeitorRetorno {
  public:
   virtual ~LeitorRetorno() = default;
+  // Before the lines are read one by one: a reader that needs the whole file
+  // first (a trailer that speaks for every event) goes over it with
+  // `percorre`, without the progress bar. false ends the import, nothing read.
+  virtual bool Prepara(const PercorreLinhas&) { return true; }
   // One line, inside the per-line guard: an exception cancels the row being built
   // (cdsRetorno.Cancel) and the line is skipped.
   virtual void LeLinha(const Registro& registro) = 0;
@@ -44,6 +52,10 @@ void ImportaRetorno(TF_ArquivoRetornoDetalhe& ctx, const Moldura& moldura);
 // The guarded loop over the lines of `fonte`, advancing the progress bar; the
 // skipped lines go to ctx.linhas_ignoradas.
 void LeLinhas(TF_ArquivoRetornoDetalhe& ctx, LeitorRetorno& leitor, std::istream& fonte);
+
+// The reader's first pass over `fonte` (LeitorRetorno::Prepara), which is then
+// back at its start; false: the import ends with nothing read.
+bool PreparaLeitor(TF_ArquivoRetornoDetalhe& ctx, LeitorRetorno& leitor, std::istream& fonte);
 
 // Tells the user which event lines produced no row (a message, and error log rows
 // where the host gave a log); nothing when every line was read.

@@ -64,6 +64,10 @@ int Inteiro(double numero) {
 
 std::optional<double> DataDDMMAA(std::string_view texto) { return Data(texto, 2, "000000"); }
 std::optional<double> DataDDMMAAAA(std::string_view texto) { return Data(texto, 4, "00000000"); }
+std::optional<double> DataAAAAMMDD(std::string_view texto) {
+  return Data(text::Utf8Substr(texto, 6, 2) + text::Utf8Substr(texto, 4, 2) + text::Utf8Substr(texto, 0, 4), 4,
+              "00000000");
+}
 
 std::string TextoNumero(double numero) {
   if (!std::isfinite(numero)) return "0";

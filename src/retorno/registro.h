@@ -48,11 +48,12 @@ double Valor(std::string_view texto);
 // The whole-number part of a number, 0 when it does not fit an int.
 int Inteiro(double numero);
 
-// DDMMYY and DDMMYYYY: rebuilt as day/month/year and converted with the short
-// date format. Nothing for the "no date" zeros and for any text that is not a
-// date of the calendar.
+// DDMMYY, DDMMYYYY and YYYYMMDD: rebuilt as day/month/year and converted with
+// the short date format. Nothing for the "no date" zeros and for any text that
+// is not a date of the calendar.
 std::optional<double> DataDDMMAA(std::string_view texto);
 std::optional<double> DataDDMMAAAA(std::string_view texto);
+std::optional<double> DataAAAAMMDD(std::string_view texto);
 
 // A number as the system writes it in general format: "0", "1234567", "12,5".
 std::string TextoNumero(double numero);

@@ -67,5 +67,7 @@ const TabelaMotivos& MotivosCorrespondente();
 const TabelaMotivos& MotivosPine();
 // Banco Paulista, Cobrança CNAB 400, retorno: the occurrence's own text.
 const TabelaMotivos& MotivosPaulista();
+// Sicredi, Cobrança CNAB 400, retorno: motivos da ocorrência (319-328), for every occurrence.
+const TabelaMotivos& MotivosSicredi();
 
 }  // namespace cobranca::retorno
