@@ -132,6 +132,15 @@ const std::vector<Telling> kIndustrial = {
     {"trailer", "Número sequencial do registro", Lines()},
 };
 
+const std::vector<Telling> kSicredi = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Número sequencial do registro", LineNumber()},
+    {"mensagem", "Número sequencial do registro", LineNumber()},
+    {"avalista", "Número sequencial do registro", LineNumber()},
+    {"desconto", "Número sequencial do registro", LineNumber()},
+    {"trailer", "Número sequencial do registro", Lines()},
+};
+
 std::vector<Telling> With(std::vector<Telling> a, const std::vector<Telling>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -232,6 +241,11 @@ const Golden kGoldens[] = {
       {"detalhe", "Número sequencial do registro", LineNumber()},
       {"mensagem", "Número sequencial do registro", LineNumber()},
       {"trailer", "Número sequencial do registro", Lines()}}},
+    // Sicredi CNAB 400: every record numbered in the file
+    {"sicredi_v1.rem", "ex_gera_remessa_cobranca_sicrediv1", nullptr, {"sicredi_remessa.sql"},
+     nullptr, 748, 1301, 1, kSicredi},
+    {"sicredi_400.rem", "ex_gera_remessa_cobranca_sicredi", nullptr, {"sicredi_remessa.sql"},
+     nullptr, 748, 1301, 1, kSicredi},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -221,6 +221,7 @@ class LeitorDeclarado : public LeitorRetorno {
           break;
         case Entrada::NossoNumeroAlternativo:
           e.nosso_numero_alternativo = texto;
+          break;
         case Entrada::NossoNumeroCurto:
           e.nosso_numero_curto = texto;
           break;
