@@ -8,6 +8,7 @@
 #include "retorno/cnab240.h"
 #include "retorno/industrial.h"
 #include "retorno/itau.h"
+#include "retorno/safra.h"
 #include "retorno/santander.h"
 
 namespace cobranca::retorno {
@@ -30,6 +31,7 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresSantander()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresCaixa()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresIndustrial()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresSafra()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

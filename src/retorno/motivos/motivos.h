@@ -67,5 +67,7 @@ const TabelaMotivos& MotivosCorrespondente();
 const TabelaMotivos& MotivosPine();
 // Banco Paulista, Cobrança CNAB 400, retorno: the occurrence's own text.
 const TabelaMotivos& MotivosPaulista();
+// Banco Safra, Cobrança CNAB 400, retorno: the reason at 105-107, three characters.
+const TabelaMotivos& MotivosSafra();
 
 }  // namespace cobranca::retorno
