@@ -141,6 +141,32 @@ const std::vector<Telling> kSicredi = {
     {"trailer", "Número sequencial do registro", Lines()},
 };
 
+// Safra: safra and v1 number by the rows, v2 and v3 count their records.
+const std::vector<Telling> kSafra = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+    {"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true},
+    {"detalhe", "Número sequencial do registro", Column("SEQUENCIAL_LINHA")},
+    {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")},
+};
+const std::vector<Telling> kSafraContado = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true},
+    {"detalhe", "Número sequencial do registro", LineNumber()},
+    {"abatimento", "Número sequencial do registro", LineNumber()},
+    {"trailer", "Número sequencial do registro", Lines()},
+};
+// Daycoval numbers its records itself: the invoice records count.
+const std::vector<Telling> kDaycoval = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+    {"detalhe", "Número sequencial do registro", LineNumber()},
+    {"nota fiscal", "Número sequencial do registro", LineNumber()},
+    {"trailer", "Número sequencial do registro", Lines()},
+};
+
 std::vector<Telling> With(std::vector<Telling> a, const std::vector<Telling>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -246,6 +272,23 @@ const Golden kGoldens[] = {
      nullptr, 748, 1301, 1, kSicredi},
     {"sicredi_400.rem", "ex_gera_remessa_cobranca_sicredi", nullptr, {"sicredi_remessa.sql"},
      nullptr, 748, 1301, 1, kSicredi},
+    // Safra and Daycoval
+    {"safra.rem", "ex_gera_remessa_cobranca_safra", nullptr, {"safra_daycoval_remessa.sql"}, nullptr, 422, 1401, 1,
+     kSafra},
+    {"safra_v1.rem", "ex_gera_remessa_cobranca_safrav1", nullptr, {"safra_daycoval_remessa.sql"}, nullptr, 422, 1401,
+     1, kSafra},
+    {"safra_v2.rem", "ex_gera_remessa_cobranca_safrav2", nullptr, {"safra_daycoval_remessa.sql"}, nullptr, 422, 1401,
+     1, kSafraContado},
+    {"safra_v3.rem", "ex_gera_remessa_cobranca_safrav3", nullptr, {"safra_daycoval_remessa.sql"}, nullptr, 422, 1401,
+     1, kSafraContado},
+    {"daycoval.rem", "ex_gera_remessa_cobranca_daycoval", nullptr, {"safra_daycoval_remessa.sql"}, nullptr, 707, 1402,
+     1, kDaycoval},
+    {"daycoval_v1.rem", "ex_gera_remessa_cobranca_daycovalv1", nullptr, {"safra_daycoval_remessa.sql"}, nullptr, 707,
+     1402, 1, kDaycoval},
+    {"daycoval_102018.rem", "ex_gera_remessa_cobranca_daycoval_102018", nullptr, {"safra_daycoval_remessa.sql"},
+     nullptr, 707, 1402, 1, kDaycoval},
+    {"daycoval_v2.rem", "ex_gera_remessa_cobranca_daycovalv2", nullptr, {"safra_daycoval_remessa.sql"}, nullptr, 707,
+     1402, 1, kDaycoval},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -9,8 +9,10 @@
 #include "layouts/cnab400_bradesco_registro7.h"
 #include "layouts/cnab400_brasil.h"
 #include "layouts/cnab400_caixa.h"
+#include "layouts/cnab400_daycoval.h"
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
+#include "layouts/cnab400_safra.h"
 #include "layouts/cnab400_santander.h"
 #include "layouts/cnab400_sicredi.h"
 #include "layouts/cnab400_sicoob.h"
@@ -25,7 +27,7 @@ const std::vector<const Layout*>& Layouts() {
     };
     for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco(), &MembrosBrasil(),
                                                      &LayoutsItau(), &LayoutsSantander(), &LayoutsCaixa(),
-                                                     &LayoutsIndustrial()})
+                                                     &LayoutsIndustrial(), &LayoutsSafra(), &LayoutsDaycoval()})
       v.insert(v.end(), family->begin(), family->end());
     v.push_back(&RemessaSicoob());
     // Sicredi

@@ -374,6 +374,12 @@ Leitura Leitura::Com(std::string_view tipo, Campo campo) const {
   return l;
 }
 
+Leitura Leitura::Mais(std::string_view tipo, Campo campo) const {
+  Leitura l = *this;
+  l.Tipo(tipo).campos.push_back(std::move(campo));
+  return l;
+}
+
 Leitura Leitura::Sem(std::string_view tipo, const Destino& destino) const {
   Leitura l = *this;
   std::vector<Campo>& campos = l.Tipo(tipo).campos;

@@ -121,6 +121,9 @@ struct Leitura {
   // This layout with the field of the same destination replaced (all of them
   // when several add up), or added.
   Leitura Com(std::string_view tipo, Campo campo) const;
+  // With `campo` added beside any of the same destination (a second amount
+  // that adds up on the same column).
+  Leitura Mais(std::string_view tipo, Campo campo) const;
   // Without the fields of that destination.
   Leitura Sem(std::string_view tipo, const Destino& destino) const;
   Leitura ComMovimento(std::string_view tipo, Movimento movimento) const;

@@ -8,6 +8,7 @@
 #include "retorno/cnab240.h"
 #include "retorno/industrial.h"
 #include "retorno/itau.h"
+#include "retorno/safra.h"
 #include "retorno/santander.h"
 #include "retorno/sicredi.h"
 
@@ -32,6 +33,7 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresCaixa()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresIndustrial()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresSicredi()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresSafra()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

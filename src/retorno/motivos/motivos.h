@@ -69,5 +69,7 @@ const TabelaMotivos& MotivosPine();
 const TabelaMotivos& MotivosPaulista();
 // Sicredi, Cobrança CNAB 400, retorno: motivos da ocorrência (319-328), for every occurrence.
 const TabelaMotivos& MotivosSicredi();
+// Banco Safra, Cobrança CNAB 400, retorno: the reason at 105-107, three characters.
+const TabelaMotivos& MotivosSafra();
 
 }  // namespace cobranca::retorno
