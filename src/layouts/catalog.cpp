@@ -11,6 +11,7 @@
 #include "layouts/cnab400_caixa.h"
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
+#include "layouts/cnab400_rendimento.h"
 #include "layouts/cnab400_santander.h"
 #include "layouts/cnab400_sicoob.h"
 
@@ -24,7 +25,7 @@ const std::vector<const Layout*>& Layouts() {
     };
     for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco(), &MembrosBrasil(),
                                                      &LayoutsItau(), &LayoutsSantander(), &LayoutsCaixa(),
-                                                     &LayoutsIndustrial()})
+                                                     &LayoutsIndustrial(), &LayoutsRendimento()})
       v.insert(v.end(), family->begin(), family->end());
     v.push_back(&RemessaSicoob());
     return v;

@@ -6,6 +6,7 @@
 #include "retorno/brasil.h"
 #include "retorno/caixa.h"
 #include "retorno/cnab240.h"
+#include "retorno/indusval.h"
 #include "retorno/industrial.h"
 #include "retorno/itau.h"
 #include "retorno/santander.h"
@@ -30,6 +31,7 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresSantander()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresCaixa()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresIndustrial()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresIndusval()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;
