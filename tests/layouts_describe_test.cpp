@@ -167,6 +167,15 @@ const std::vector<Telling> kDaycoval = {
     {"trailer", "Número sequencial do registro", Lines()},
 };
 
+// Rendimento and the banks on its layout take the numbers of the rows.
+const std::vector<Telling> kRendimento = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+    {"detalhe", "Número sequencial do registro", Column("SEQUENCIAL_LINHA")},
+    {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")},
+};
+
 std::vector<Telling> With(std::vector<Telling> a, const std::vector<Telling>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -289,6 +298,22 @@ const Golden kGoldens[] = {
      nullptr, 707, 1402, 1, kDaycoval},
     {"daycoval_v2.rem", "ex_gera_remessa_cobranca_daycovalv2", nullptr, {"safra_daycoval_remessa.sql"}, nullptr, 707,
      1402, 1, kDaycoval},
+    // Rendimento, Intercap, Indusval and Voiter
+    {"rendimento.rem", "ex_gera_remessa_cobranca_rendimento", nullptr, {"rendimento_remessa.sql"}, nullptr, 633, 1501, 1,
+     kRendimento},
+    {"rendimento_v2.rem", "ex_gera_remessa_cobranca_rendimento_v2", nullptr, {"rendimento_remessa.sql"}, nullptr, 633,
+     1501, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"sacador", "Número sequencial do registro", LineNumber()},
+      {"nota fiscal", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
+    {"intercap.rem", "ex_gera_remessa_cobranca_intercap", nullptr, {"rendimento_remessa.sql"}, nullptr, 630, 1502, 1,
+     kRendimento},
+    {"indusval.rem", "ex_gera_remessa_cobranca_indusval", nullptr, {"rendimento_remessa.sql"}, nullptr, 653, 1503, 1,
+     kRendimento},
+    {"voiter.rem", "ex_gera_remessa_cobranca_voiter", nullptr, {"rendimento_remessa.sql"}, nullptr, 653, 1504, 1,
+     With(kRendimento, {{"detalhe", "Uso da empresa", Column("SEU_NUMERO")}})},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -13,6 +13,7 @@
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
 #include "layouts/cnab400_safra.h"
+#include "layouts/cnab400_rendimento.h"
 #include "layouts/cnab400_santander.h"
 #include "layouts/cnab400_sicredi.h"
 #include "layouts/cnab400_sicoob.h"
@@ -27,7 +28,8 @@ const std::vector<const Layout*>& Layouts() {
     };
     for (const std::vector<const Layout*>* family : {&FundosBradesco(), &Registro7Bradesco(), &MembrosBrasil(),
                                                      &LayoutsItau(), &LayoutsSantander(), &LayoutsCaixa(),
-                                                     &LayoutsIndustrial(), &LayoutsSafra(), &LayoutsDaycoval()})
+                                                     &LayoutsIndustrial(), &LayoutsSafra(), &LayoutsDaycoval(),
+                                                     &LayoutsRendimento()})
       v.insert(v.end(), family->begin(), family->end());
     v.push_back(&RemessaSicoob());
     // Sicredi

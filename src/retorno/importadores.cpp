@@ -6,6 +6,7 @@
 #include "retorno/brasil.h"
 #include "retorno/caixa.h"
 #include "retorno/cnab240.h"
+#include "retorno/indusval.h"
 #include "retorno/industrial.h"
 #include "retorno/itau.h"
 #include "retorno/safra.h"
@@ -34,6 +35,7 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresIndustrial()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresSicredi()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresSafra()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresIndusval()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;
