@@ -289,6 +289,20 @@ const Golden kGoldens[] = {
      nullptr, 707, 1402, 1, kDaycoval},
     {"daycoval_v2.rem", "ex_gera_remessa_cobranca_daycovalv2", nullptr, {"safra_daycoval_remessa.sql"}, nullptr, 707,
      1402, 1, kDaycoval},
+    // Citibank, HSBC, Unibanco and BIC
+    // Citibank, HSBC and Unibanco number by the rows as Safra does; BIC counts its records
+    {"citibank.rem", "ex_gera_remessa_cobranca_citibank", nullptr, {"citibank_hsbc_remessa.sql"}, nullptr, 745, 1601,
+     1, kSafra},
+    {"hsbc.rem", "ex_gera_remessa_cobranca_hsbc", nullptr, {"citibank_hsbc_remessa.sql"}, nullptr, 399, 1602, 1,
+     kSafra},
+    {"unibanco.rem", "ex_gera_remessa_cobranca_unibanco", nullptr, {"citibank_hsbc_remessa.sql"}, nullptr, 409, 1603,
+     1, kSafra},
+    {"bic.rem", "ex_gera_remessa_cobranca_bic", nullptr, {"citibank_hsbc_remessa.sql"}, nullptr, 320, 1604, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"registro 2", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }
