@@ -314,6 +314,20 @@ const Golden kGoldens[] = {
      kRendimento},
     {"voiter.rem", "ex_gera_remessa_cobranca_voiter", nullptr, {"rendimento_remessa.sql"}, nullptr, 653, 1504, 1,
      With(kRendimento, {{"detalhe", "Uso da empresa", Column("SEU_NUMERO")}})},
+    // Citibank, HSBC, Unibanco and BIC
+    // Citibank, HSBC and Unibanco number by the rows as Safra does; BIC counts its records
+    {"citibank.rem", "ex_gera_remessa_cobranca_citibank", nullptr, {"citibank_hsbc_remessa.sql"}, nullptr, 745, 1601,
+     1, kSafra},
+    {"hsbc.rem", "ex_gera_remessa_cobranca_hsbc", nullptr, {"citibank_hsbc_remessa.sql"}, nullptr, 399, 1602, 1,
+     kSafra},
+    {"unibanco.rem", "ex_gera_remessa_cobranca_unibanco", nullptr, {"citibank_hsbc_remessa.sql"}, nullptr, 409, 1603,
+     1, kSafra},
+    {"bic.rem", "ex_gera_remessa_cobranca_bic", nullptr, {"citibank_hsbc_remessa.sql"}, nullptr, 320, 1604, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"registro 2", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -9,6 +9,7 @@
 #include "layouts/cnab400_bradesco_registro7.h"
 #include "layouts/cnab400_brasil.h"
 #include "layouts/cnab400_caixa.h"
+#include "layouts/cnab400_citibank.h"
 #include "layouts/cnab400_daycoval.h"
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
@@ -34,6 +35,8 @@ const std::vector<const Layout*>& Layouts() {
     v.push_back(&RemessaSicoob());
     // Sicredi
     v.insert(v.end(), LayoutsSicredi().begin(), LayoutsSicredi().end());
+    // Citibank, HSBC, Unibanco and BIC
+    v.insert(v.end(), LayoutsCitibank().begin(), LayoutsCitibank().end());
     return v;
   }();
   return all;

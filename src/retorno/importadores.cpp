@@ -5,6 +5,7 @@
 #include "retorno/bradesco.h"
 #include "retorno/brasil.h"
 #include "retorno/caixa.h"
+#include "retorno/citibank.h"
 #include "retorno/cnab240.h"
 #include "retorno/indusval.h"
 #include "retorno/industrial.h"
@@ -36,6 +37,8 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresSicredi()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresSafra()) todos.push_back(std::move(i));
     for (Importador& i : ImportadoresIndusval()) todos.push_back(std::move(i));
+    // Citibank, HSBC, Unibanco and BIC
+    for (Importador& i : ImportadoresCitibank()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;
