@@ -60,13 +60,6 @@ class LayoutBrasil : public testing::LayoutGeneration {
   }
   // The batch holds the entry of title 700 alone.
   void SoEntrada() { Exec("DELETE FROM KORAX_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 7001"); }
-
-  void ExpectRefused(const std::string& message) {
-    EXPECT_FALSE(std::filesystem::exists(Path()));
-    ASSERT_EQ(ui_->messages.size(), 1u);
-    EXPECT_EQ(ui_->messages[0].text, message);
-    EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
-  }
 };
 
 TEST_F(LayoutBrasil, EveryMemberMatchesItsGoldenFile) {
@@ -89,9 +82,7 @@ TEST_F(LayoutBrasil, TheGuardRefusesWithTheMembersOwnTexts) {
   for (const Member& m : kMembers) {
     for (int indice : {0, 2, 3, -1}) {
       SCOPED_TRACE(std::string(m.name) + " index " + std::to_string(indice));
-      ui_->messages.clear();
-      EXPECT_TRUE(Records(m, indice).empty());
-      ExpectRefused(indice == 0 ? m.cnab240_refusal : m.refusal);
+      ExpectRefused([&] { return Records(m, indice); }, indice == 0 ? m.cnab240_refusal : m.refusal);
     }
   }
 }
@@ -117,9 +108,7 @@ TEST_F(LayoutBrasil, AnAgreementOfOtherThanSevenDigitsIsRefused) {
     for (const Member& m : kMembers) {
       SCOPED_TRACE(std::string(m.name) + " " + c.convenio);
       Convenio(c.convenio);
-      ui_->messages.clear();
-      EXPECT_TRUE(Records(m).empty());
-      ExpectRefused(c.message);
+      ExpectRefused([&] { return Records(m); }, c.message);
     }
   }
 }
@@ -129,9 +118,8 @@ TEST_F(LayoutBrasil, ZeroRowsAreRefusedAsAnAgreementOfNoDigits) {
   Exec("DELETE FROM KORAX_FIN.INSTRUCAO_TITULO");
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.name);
-    ui_->messages.clear();
-    EXPECT_TRUE(Records(m).empty());
     ExpectRefused(
+        [&] { return Records(m); },
         "Layout \"CNAB400\" para convênios de 0 dígitos não disponível para o Banco do Brasil.\rConvênio informado: ");
   }
 }

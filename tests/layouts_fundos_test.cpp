@@ -106,19 +106,13 @@ TEST_F(LayoutFundos, TheGuardRefusesWithTheMembersOwnTexts) {
   for (const Member& m : kMembers) {
     for (int indice : {0, 2, 3, -1}) {
       SCOPED_TRACE(std::string(m.name) + " index " + std::to_string(indice));
-      ui_->messages.clear();
-      std::filesystem::remove(Path());
-      std::vector<std::string> records = Records(m, 1, indice);
       if (indice == 2 && m.cnab444) {
-        EXPECT_FALSE(records.empty());
+        ui_->messages.clear();
+        EXPECT_FALSE(Records(m, 1, indice).empty());
         EXPECT_TRUE(ui_->messages.empty());
         continue;
       }
-      EXPECT_TRUE(records.empty());
-      EXPECT_FALSE(std::filesystem::exists(Path()));
-      ASSERT_EQ(ui_->messages.size(), 1u);
-      EXPECT_EQ(ui_->messages[0].text, indice == 0 ? m.cnab240_refusal : m.refusal);
-      EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+      ExpectRefused([&] { return Records(m, 1, indice); }, indice == 0 ? m.cnab240_refusal : m.refusal);
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,23 @@ class LayoutGeneration : public ::testing::Test {
 
   std::vector<std::string> GenerateRecords(const char* export_name, double banco, double remessa, int indice) {
     return SplitRecords(Generate(export_name, banco, remessa, indice));
+  }
+
+  // What a refused layout index leaves after a generation: no file, and one
+  // error box with `texto`.
+  void ExpectRefused(const std::string& texto) {
+    EXPECT_FALSE(std::filesystem::exists(Path()));
+    ASSERT_EQ(ui_->messages.size(), 1u);
+    EXPECT_EQ(ui_->messages[0].text, texto);
+    EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+  }
+  // Runs `gera` (a generation at a refused index) from a clean state and
+  // expects no records and the refusal above.
+  void ExpectRefused(const std::function<std::vector<std::string>()>& gera, const std::string& texto) {
+    ui_->messages.clear();
+    std::filesystem::remove(Path());
+    EXPECT_TRUE(gera().empty());
+    ExpectRefused(texto);
   }
 
   // Compares with a golden file of tests/fixtures (support/golden.h).

@@ -85,13 +85,8 @@ TEST_F(LayoutIndustrial, TheGuardRefusesWithEachBanksTexts) {
   for (const Case& c : cases) {
     for (int indice : {0, 2, 3, -1}) {
       SCOPED_TRACE(std::string(c.export_name) + " index " + std::to_string(indice));
-      ui_->messages.clear();
-      std::filesystem::remove(Path());
-      EXPECT_TRUE(GenerateRecords(c.export_name, 604, 1201, indice).empty());
-      EXPECT_FALSE(std::filesystem::exists(Path()));
-      ASSERT_EQ(ui_->messages.size(), 1u);
-      EXPECT_EQ(ui_->messages[0].text, indice == 0 ? c.cnab240 : c.other);
-      EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+      ExpectRefused([&] { return GenerateRecords(c.export_name, 604, 1201, indice); },
+                    indice == 0 ? c.cnab240 : c.other);
     }
   }
 }

@@ -94,23 +94,14 @@ TEST_F(LayoutRendimento, TheGuardRefusesWithEachBanksTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.export_name) + " index " + std::to_string(c.indice));
-    ui_->messages.clear();
-    std::filesystem::remove(Path());
-    EXPECT_TRUE(Records(c.export_name, c.indice).empty());
-    EXPECT_FALSE(std::filesystem::exists(Path()));
-    ASSERT_EQ(ui_->messages.size(), 1u);
-    EXPECT_EQ(ui_->messages[0].text, c.text);
-    EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+    ExpectRefused([&] { return Records(c.export_name, c.indice); }, c.text);
   }
 }
 
 // Voiter refuses the CNAB 444 item with an empty batch as well.
 TEST_F(LayoutRendimento, VoiterRefusesCnab444WithoutRows) {
   Exec("DELETE FROM KORAX_FIN.INSTRUCAO_TITULO");
-  EXPECT_TRUE(Records(kVoiter, 2).empty());
-  EXPECT_FALSE(std::filesystem::exists(Path()));
-  ASSERT_EQ(ui_->messages.size(), 1u);
-  EXPECT_EQ(ui_->messages[0].text, "Layout \"CNAB444\" não disponível para o Banco Voiter.");
+  ExpectRefused([&] { return Records(kVoiter, 2); }, "Layout \"CNAB444\" não disponível para o Banco Voiter.");
 }
 
 // rendimento, intercap, indusval and voiter take the numbers of the rows;

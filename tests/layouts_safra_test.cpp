@@ -58,14 +58,9 @@ TEST_F(LayoutSafra, TheGuardRefusesEveryIndexButCnab400) {
   for (const Membro& m : kMembros) {
     for (int indice : {0, 2, 3, -1}) {
       SCOPED_TRACE(std::string(m.export_name) + " index " + std::to_string(indice));
-      ui_->messages.clear();
-      std::filesystem::remove(Path());
-      EXPECT_TRUE(Records(m.export_name, indice).empty());
-      EXPECT_FALSE(std::filesystem::exists(Path()));
-      ASSERT_EQ(ui_->messages.size(), 1u);
-      EXPECT_EQ(ui_->messages[0].text, indice == 0 ? "Layout \"CNAB240\" não disponível para o Banco Safra."
-                                                   : "Layout não disponível para o Banco Safra.");
-      EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+      ExpectRefused([&] { return Records(m.export_name, indice); },
+                    indice == 0 ? "Layout \"CNAB240\" não disponível para o Banco Safra."
+                                : "Layout não disponível para o Banco Safra.");
     }
   }
 }

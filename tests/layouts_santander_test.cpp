@@ -52,14 +52,9 @@ TEST_F(LayoutSantander, TheGuardRefusesWithSantandersTexts) {
   for (const char* e : {kSantander, kV2, kBanespa}) {
     for (int indice : {0, 2, -1}) {
       SCOPED_TRACE(std::string(e) + " index " + std::to_string(indice));
-      ui_->messages.clear();
-      std::filesystem::remove(Path());
-      EXPECT_TRUE(Records(e, indice).empty());
-      EXPECT_FALSE(std::filesystem::exists(Path()));
-      ASSERT_EQ(ui_->messages.size(), 1u);
-      EXPECT_EQ(ui_->messages[0].text, indice == 0 ? "Layout \"CNAB240\" não disponível para o Banco Santander Banespa."
-                                                   : "Layout não disponível para o Banco Santander Banespa.");
-      EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+      ExpectRefused([&] { return Records(e, indice); },
+                    indice == 0 ? "Layout \"CNAB240\" não disponível para o Banco Santander Banespa."
+                                : "Layout não disponível para o Banco Santander Banespa.");
     }
   }
 }

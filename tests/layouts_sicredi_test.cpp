@@ -63,14 +63,9 @@ TEST_F(LayoutSicredi, TheGuardRefusesWithSicredisTexts) {
   for (const char* e : {kV1, kAntigo}) {
     for (int indice : {0, 2, 3, -1}) {
       SCOPED_TRACE(std::string(e) + " index " + std::to_string(indice));
-      ui_->messages.clear();
-      std::filesystem::remove(Path());
-      EXPECT_TRUE(Records(e, indice).empty());
-      EXPECT_FALSE(std::filesystem::exists(Path()));
-      ASSERT_EQ(ui_->messages.size(), 1u);
-      EXPECT_EQ(ui_->messages[0].text, indice == 0 ? "Layout \"CNAB240\" não disponível para o Banco Sicredi."
-                                                   : "Layout não disponível para o Banco Sicredi.");
-      EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+      ExpectRefused([&] { return Records(e, indice); },
+                    indice == 0 ? "Layout \"CNAB240\" não disponível para o Banco Sicredi."
+                                : "Layout não disponível para o Banco Sicredi.");
     }
   }
 }

@@ -38,9 +38,7 @@ class RetornoBradescoTest : public testing::RetornoImportacaoTeste {
   // Imports `conteudo` with the member exported as `exportacao`.
   void Importa(const std::string& conteudo, const char* exportacao = "ex_importa_retorno_cobranca_bradesco",
                int indice = 1) {
-    tela().nome_arquivo = GravaArquivo("retorno_bradesco_teste.ret", conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(exportacao, tela());
+    ImportaComo(exportacao, "retorno_bradesco_teste.ret", conteudo, indice);
   }
 };
 

@@ -76,9 +76,7 @@ class RetornoBrasilTest : public testing::RetornoImportacaoTeste {
   void Importa(const std::string& conteudo, const char* exportacao = kBrasil, int indice = 1,
                const char* nome = "CBR643_teste.ret") {
     cds().EmptyDataSet();
-    tela().nome_arquivo = GravaArquivo(nome, conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(exportacao, tela());
+    ImportaComo(exportacao, nome, conteudo, indice);
   }
 };
 

@@ -53,9 +53,7 @@ class RetornoCaixaTest : public testing::RetornoImportacaoTeste {
   }
 
   void Importa(const std::string& conteudo, const char* exportacao = kCaixa, int indice = 1) {
-    tela().nome_arquivo = GravaArquivo("retorno_caixa_teste.ret", conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(exportacao, tela());
+    ImportaComo(exportacao, "retorno_caixa_teste.ret", conteudo, indice);
   }
 };
 

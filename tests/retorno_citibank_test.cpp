@@ -48,9 +48,7 @@ class RetornoCitibankTest : public testing::RetornoImportacaoTeste {
   void Importa(const std::string& conteudo, int indice = 1) {
     tela().codigo_banco = 745;
     tela().sequencial_conta_corrente = 16001;
-    tela().nome_arquivo = GravaArquivo("CI161226.RET", conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(kCitibank, tela());
+    ImportaComo(kCitibank, "CI161226.RET", conteudo, indice);
   }
 };
 

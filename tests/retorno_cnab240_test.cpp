@@ -40,9 +40,7 @@ class RetornoCnab240Test : public testing::RetornoImportacaoTeste {
  protected:
   void Importa(const std::string& conteudo, double banco = 237, int indice = 0) {
     tela().codigo_banco = banco;
-    tela().nome_arquivo = GravaArquivo("retorno_cnab240_teste.ret", conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao("ex_importa_retorno_cobranca_cnab240", tela());
+    ImportaComo("ex_importa_retorno_cobranca_cnab240", "retorno_cnab240_teste.ret", conteudo, indice);
   }
 };
 

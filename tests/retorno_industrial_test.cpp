@@ -57,9 +57,7 @@ class RetornoIndustrialTest : public testing::RetornoImportacaoTeste {
     const std::string e = exportacao;
     tela().codigo_banco = e == kIndustrial ? 604 : e == kPine ? 643 : e == kBanestes ? 21 : 611;
     tela().sequencial_conta_corrente = e == kIndustrial ? 12001 : e == kPine ? 12002 : e == kBanestes ? 12003 : 12004;
-    tela().nome_arquivo = GravaArquivo("retorno_industrial_teste.ret", conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(exportacao, tela());
+    ImportaComo(exportacao, "retorno_industrial_teste.ret", conteudo, indice);
   }
 };
 

@@ -45,9 +45,7 @@ class RetornoIndusvalTest : public testing::RetornoImportacaoTeste {
   void Importa(const std::string& conteudo, int indice = 1) {
     tela().codigo_banco = 653;
     tela().sequencial_conta_corrente = 15003;
-    tela().nome_arquivo = GravaArquivo("retorno_indusval_teste.ret", conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(kIndusval, tela());
+    ImportaComo(kIndusval, "retorno_indusval_teste.ret", conteudo, indice);
   }
 };
 

@@ -48,9 +48,7 @@ class RetornoItauTest : public testing::RetornoImportacaoTeste {
 
   void Importa(const std::string& conteudo, const char* exportacao = kItau, int indice = 1,
                const char* nome = "retorno_itau_teste.ret") {
-    tela().nome_arquivo = GravaArquivo(nome, conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(exportacao, tela());
+    ImportaComo(exportacao, nome, conteudo, indice);
   }
 
   // The error log rows: their line and message.

@@ -51,9 +51,7 @@ class RetornoSafraTest : public testing::RetornoImportacaoTeste {
   void Importa(const std::string& conteudo, const char* exportacao = kSafra, int indice = 1) {
     tela().codigo_banco = 422;
     tela().sequencial_conta_corrente = 14001;
-    tela().nome_arquivo = GravaArquivo("SF161226.RET", conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(exportacao, tela());
+    ImportaComo(exportacao, "SF161226.RET", conteudo, indice);
   }
 };
 

@@ -50,9 +50,7 @@ class RetornoSantanderTest : public testing::RetornoImportacaoTeste {
   }
 
   void Importa(const std::string& conteudo, const char* exportacao = kSantander, int indice = 1) {
-    tela().nome_arquivo = GravaArquivo("retorno_santander_teste.ret", conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(exportacao, tela());
+    ImportaComo(exportacao, "retorno_santander_teste.ret", conteudo, indice);
   }
 };
 

@@ -53,9 +53,7 @@ class RetornoSicrediTest : public testing::RetornoImportacaoTeste {
   }
 
   void Importa(const std::string& conteudo, int indice = 1, const char* nome = "retorno_sicredi_teste.crt") {
-    tela().nome_arquivo = GravaArquivo(nome, conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(kSicredi, tela());
+    ImportaComo(kSicredi, nome, conteudo, indice);
   }
 };
 

@@ -17,6 +17,7 @@
 
 #include "framework/user_interaction.h"
 #include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno/importadores.h"
 #include "support/fixtures.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
@@ -130,6 +131,13 @@ class RetornoTeste : public ::testing::Test {
   // A file of the test's own folder, gone with the test.
   std::string GravaArquivo(const std::string& nome, const std::string& conteudo) {
     return testing::GravaArquivo(pasta_, nome, conteudo);
+  }
+  // Writes `conteudo` as the file `nome` and reads it through the importer
+  // `exportacao` at layout index `indice`, as the screen's button does.
+  void ImportaComo(const char* exportacao, const std::string& nome, const std::string& conteudo, int indice = 1) {
+    tela_->nome_arquivo = GravaArquivo(nome, conteudo);
+    tela_->rgLayout.item_index = indice;
+    retorno::ImportaPorExportacao(exportacao, *tela_);
   }
   retorno::TF_ArquivoRetornoDetalhe& tela() { return *tela_; }
   retorno::MemDataSet& cds() { return tela_->cdsRetorno; }
