@@ -176,6 +176,16 @@ const std::vector<Telling> kRendimento = {
     {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")},
 };
 
+// Sofisa and Fibra v4/v5 number their records themselves; Fibra and v3 take
+// the numbers of the rows.
+const std::vector<Telling> kSofisaFibra = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+    {"detalhe", "Número sequencial do registro", LineNumber()},
+    {"trailer", "Número sequencial do registro", Lines()},
+};
+
 std::vector<Telling> With(std::vector<Telling> a, const std::vector<Telling>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -328,6 +338,27 @@ const Golden kGoldens[] = {
       {"detalhe", "Número sequencial do registro", LineNumber()},
       {"registro 2", "Número sequencial do registro", LineNumber()},
       {"trailer", "Número sequencial do registro", Lines()}}},
+    // Sofisa and Fibra
+    {"sofisa.rem", "ex_gera_remessa_cobranca_sofisa", nullptr, {"sofisa_fibra_remessa.sql"}, nullptr, 637, 1701, 1,
+     With(kSofisaFibra, {{"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true}})},
+    {"sofisav2.rem", "ex_gera_remessa_cobranca_sofisav2", nullptr, {"sofisa_fibra_remessa.sql"}, nullptr, 637, 1701, 1,
+     With(kSofisaFibra, {{"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true},
+                         {"detalhe", "Nosso número no banco correspondente",
+                          Column("NOSSO_NUMERO_BCOCORRESPONDENTE"), true},
+                         {"sacador", "Número sequencial do registro", LineNumber()}})},
+    {"sofisav2_sacador.rem", "ex_gera_remessa_cobranca_sofisav2_sacador", nullptr, {"sofisa_fibra_remessa.sql"},
+     nullptr, 637, 1701, 1, kSofisaFibra},
+    {"sofisav3_sacador.rem", "ex_gera_remessa_cobranca_sofisav3_sacador", nullptr, {"sofisa_fibra_remessa.sql"},
+     nullptr, 637, 1701, 1, kSofisaFibra},
+    {"fibra.rem", "ex_gera_remessa_cobranca_fibra", nullptr, {"sofisa_fibra_remessa.sql"}, nullptr, 224, 1702, 1,
+     With(kRendimento, {{"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true}})},
+    {"fibra_v3.rem", "ex_gera_remessa_cobranca_fibra_v3", nullptr, {"sofisa_fibra_remessa.sql"}, nullptr, 224, 1702,
+     1, With(kRendimento, {{"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true}})},
+    {"fibra_v4.rem", "ex_gera_remessa_cobranca_fibra_v4", nullptr, {"sofisa_fibra_remessa.sql"}, nullptr, 224, 1702,
+     1, With(kSofisaFibra, {{"detalhe", "Nosso número", Column("NOSSO_NUMERO"), true},
+                            {"nota fiscal", "Número sequencial do registro", LineNumber()}})},
+    {"fibra_v5.rem", "ex_gera_remessa_cobranca_fibra_v5", nullptr, {"sofisa_fibra_remessa.sql"}, nullptr, 224, 1702,
+     1, With(kSofisaFibra, {{"nota fiscal", "Número sequencial do registro", LineNumber()}})},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -11,6 +11,7 @@
 #include "layouts/cnab400_caixa.h"
 #include "layouts/cnab400_citibank.h"
 #include "layouts/cnab400_daycoval.h"
+#include "layouts/cnab400_fibra.h"
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
 #include "layouts/cnab400_safra.h"
@@ -18,6 +19,7 @@
 #include "layouts/cnab400_santander.h"
 #include "layouts/cnab400_sicredi.h"
 #include "layouts/cnab400_sicoob.h"
+#include "layouts/cnab400_sofisa.h"
 
 namespace cobranca::layouts {
 
@@ -37,6 +39,9 @@ const std::vector<const Layout*>& Layouts() {
     v.insert(v.end(), LayoutsSicredi().begin(), LayoutsSicredi().end());
     // Citibank, HSBC, Unibanco and BIC
     v.insert(v.end(), LayoutsCitibank().begin(), LayoutsCitibank().end());
+    // Sofisa and Fibra
+    v.insert(v.end(), LayoutsSofisa().begin(), LayoutsSofisa().end());
+    v.insert(v.end(), LayoutsFibra().begin(), LayoutsFibra().end());
     return v;
   }();
   return all;

@@ -71,5 +71,7 @@ const TabelaMotivos& MotivosPaulista();
 const TabelaMotivos& MotivosSicredi();
 // Banco Safra, Cobrança CNAB 400, retorno: the reason at 105-107, three characters.
 const TabelaMotivos& MotivosSafra();
+// Banco Fibra, Cobrança CNAB 400, retorno: the reasons at 302-321.
+const TabelaMotivos& MotivosFibra();
 
 }  // namespace cobranca::retorno
