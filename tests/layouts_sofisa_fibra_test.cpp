@@ -83,14 +83,9 @@ TEST_F(LayoutSofisaFibra, TheGuardRefusesWithEachBanksTexts) {
     const std::vector<int> refused = DeSofisa(m) ? std::vector<int>{0, 3, -1} : std::vector<int>{0, 2, 3, -1};
     for (int indice : refused) {
       SCOPED_TRACE(std::string(m.export_name) + " index " + std::to_string(indice));
-      ui_->messages.clear();
-      std::filesystem::remove(Path());
-      EXPECT_TRUE(Records(m.export_name, indice).empty());
-      EXPECT_FALSE(std::filesystem::exists(Path()));
-      ASSERT_EQ(ui_->messages.size(), 1u);
-      EXPECT_EQ(ui_->messages[0].text, indice == 0 ? "Layout \"CNAB240\" não disponível para " + std::string(m.para) + "."
-                                                   : "Layout não disponível para " + std::string(m.para) + ".");
-      EXPECT_EQ(ui_->messages[0].kind, framework::MessageKind::Error);
+      ExpectRefused([&] { return Records(m.export_name, indice); },
+                    indice == 0 ? "Layout \"CNAB240\" não disponível para " + std::string(m.para) + "."
+                                : "Layout não disponível para " + std::string(m.para) + ".");
     }
   }
 }

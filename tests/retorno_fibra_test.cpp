@@ -48,9 +48,7 @@ class RetornoFibraTest : public testing::RetornoImportacaoTeste {
   void Importa(const std::string& conteudo, int indice = 1) {
     tela().codigo_banco = 224;
     tela().sequencial_conta_corrente = 17002;
-    tela().nome_arquivo = GravaArquivo("FB161226.RET", conteudo);
-    tela().rgLayout.item_index = indice;
-    retorno::ImportaPorExportacao(kFibra, tela());
+    ImportaComo(kFibra, "FB161226.RET", conteudo, indice);
   }
 };
 
