@@ -10,6 +10,8 @@ namespace cobranca::retorno {
 
 // A reason that means the same whatever the occurrence.
 inline constexpr int kQualquerOcorrencia = -1;
+// An entry for every code of its occurrence (a bank that only says that there is a reason).
+inline constexpr std::string_view kQualquerCodigo = "*";
 
 struct Motivo {
   int ocorrencia;        // the occurrence code the reason comes with
@@ -71,5 +73,13 @@ const TabelaMotivos& MotivosPaulista();
 const TabelaMotivos& MotivosSicredi();
 // Banco Safra, Cobrança CNAB 400, retorno: the reason at 105-107, three characters.
 const TabelaMotivos& MotivosSafra();
+
+// The correspondent-bank members' own tables: the codes each bank's layout
+// lists for an occurrence, with the correspondent-bank descriptions.
+const TabelaMotivos& MotivosDaycoval();
+const TabelaMotivos& MotivosFibra();
+const TabelaMotivos& MotivosRendimento();
+// Banco Prosper: any reason of a refused entry (03) reads "-".
+const TabelaMotivos& MotivosProsper();
 
 }  // namespace cobranca::retorno
