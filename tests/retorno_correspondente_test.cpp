@@ -180,6 +180,34 @@ TEST_F(RetornoCorrespondenteTest, AbcBrasilFindsTheCorrespondentsTitleByTheNumbe
   EXPECT_EQ(Texto(0, "NOSSO_NUMERO_CORRESPONDENTE"), "24610001");
 }
 
+// The portfolio at 108 reaches the account's return configuration: ABC's
+// portfolio 1 posts to the account configured for it, another stays; the
+// reference reads no portfolio, so the title's own (9) decides.
+TEST_F(RetornoCorrespondenteTest, ThePortfolioAt108ChoosesTheAccountsReturnConfiguration) {
+  Sql("INSERT INTO KORAX_FIN.CONTA_CORRENTE_RETORNO (ID_CONTA_CORRENTE_RETORNO, SEQUENCIAL_CONTA_CORRENTE, CARTEIRA, "
+      "SEQUENCIAL_CONTA_LIQUIDACAO) VALUES (19901, 19001, 1, 19007)");
+  const Membro& abc = DoMembro("abc_brasil");
+  const struct {
+    const char* carteira;
+    double conta;
+  } casos[] = {{"1", 19007}, {"2", 19001}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.carteira);
+    cds().EmptyDataSet();
+    Importa(abc, Linhas({Evento(abc, "06").Em(108, c.carteira).Texto()}));
+    ASSERT_EQ(cds().RecordCount(), 1u);
+    EXPECT_EQ(Coluna(0, "SEQUENCIAL_CONTA_CORRENTE").AsFloat(), c.conta);
+    EXPECT_EQ(Coluna(0, "SEQUENCIAL_CONTA_ORIGINAL").AsFloat(), 19001);
+  }
+  cds().EmptyDataSet();
+  Membro referencia = Referencia();
+  referencia.conta = 19001;
+  referencia.titulo = 19101;
+  Importa(referencia, Linhas({Evento(referencia, "06").Texto()}));
+  ASSERT_EQ(cds().RecordCount(), 1u);
+  EXPECT_EQ(Coluna(0, "SEQUENCIAL_CONTA_CORRENTE").AsFloat(), 19001);
+}
+
 // Rendimento finds the account by the number at 31-36 when neither the key
 // nor the identification names one.
 TEST_F(RetornoCorrespondenteTest, RendimentoFindsTheAccountByItsNumber) {
