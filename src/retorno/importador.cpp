@@ -403,11 +403,11 @@ Leitura Leitura::ComRegra(std::string_view tipo, Regra regra) const {
   return l;
 }
 
-Leitura Leitura::TambemComo(std::string_view tipo, std::vector<std::string> codigos) const {
+Leitura Leitura::TambemComo(std::string_view tipo, std::vector<std::string> outros) const {
   Leitura l = *this;
   const TipoDeRegistro original = Tipo(tipo);
   if (original.codigo.empty()) throw std::logic_error("'" + original.nome + "' has no code to read it under another");
-  for (std::string& codigo : codigos) {
+  for (std::string& codigo : outros) {
     TipoDeRegistro outro = original;
     outro.nome = original.nome + " tipo " + codigo;
     outro.codigo.front() = std::move(codigo);

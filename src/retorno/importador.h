@@ -129,9 +129,9 @@ struct Leitura {
   Leitura Sem(std::string_view tipo, const Destino& destino) const;
   Leitura ComMovimento(std::string_view tipo, Movimento movimento) const;
   Leitura ComRegra(std::string_view tipo, Regra regra) const;
-  // With the kind also read under each of `codigos` (the first code), as a
-  // bank that sends the same event in records of several types.
-  Leitura TambemComo(std::string_view tipo, std::vector<std::string> codigos) const;
+  // With the kind also read under each of `outros` (values of the first code),
+  // as a bank that sends the same event in records of several types.
+  Leitura TambemComo(std::string_view tipo, std::vector<std::string> outros) const;
 
   const TipoDeRegistro& Tipo(std::string_view nome) const;
 
