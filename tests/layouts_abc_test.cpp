@@ -149,6 +149,19 @@ TEST_F(LayoutAbc, AbcBrasilPlacesTheNumbersByBankAndPortfolio) {
   EXPECT_EQ(At(v2[6], 74, 86), std::string(13, ' '));
 }
 
+// A portfolio code longer than its one position goes by its first character:
+// the record keeps its 400 characters.
+TEST_F(LayoutAbc, ALongPortfolioCodeKeepsTheRecordLength) {
+  Exec("UPDATE KORAX_FIN.CARTEIRA SET CARTEIRA_IMPRESSAO = '109' WHERE CODIGO_CARTEIRA = 19001");
+  for (const Membro& m : kMembros) {
+    SCOPED_TRACE(m.export_name);
+    const std::vector<std::string> r = Records(m.export_name, 246, 1901);
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(At(r[1], 108, 108), "1");
+    for (const std::string& record : r) EXPECT_EQ(record.size(), 400u);
+  }
+}
+
 // A batch of Itaú on ABC's layout: 63-73 zeros, the first eight characters of
 // the number at 74-86, "A" at 108, the title's bank, currency "1".
 TEST_F(LayoutAbc, AbcBrasilForABatchOfItau) {
