@@ -152,6 +152,8 @@ TEST_F(LayoutAbc, AbcBrasilPlacesTheNumbersByBankAndPortfolio) {
 // A portfolio code longer than its one position goes by its first character:
 // the record keeps its 400 characters.
 TEST_F(LayoutAbc, ALongPortfolioCodeKeepsTheRecordLength) {
+  // the Bradesco title keeps a portfolio of two digits, as Bradesco's number needs
+  Exec("UPDATE KORAX_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 19002 WHERE SEQUENCIAL_TITULO_RECEBER = 19102");
   Exec("UPDATE KORAX_FIN.CARTEIRA SET CARTEIRA_IMPRESSAO = '109' WHERE CODIGO_CARTEIRA = 19001");
   for (const Membro& m : kMembros) {
     SCOPED_TRACE(m.export_name);
