@@ -1,5 +1,6 @@
 #include "retorno/correspondente.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,7 +46,7 @@ Leitura SemEncargos(const Leitura& l) { return l.Sem(kDetalhe, Col("VALOR_ENCARG
 void CodigoEmpresaNumerico(RegistroLido& r) {
   const std::string& codigo = r.Texto(Entrada::CodigoEmpresa);
   double numero = 0;
-  if (text::TryTextToFloat(codigo, numero)) r.Coluna("CODIGO_EMPRESA_BANCO").SetFloat(numero);
+  if (text::TryTextToFloat(codigo, numero) && std::isfinite(numero)) r.Coluna("CODIGO_EMPRESA_BANCO").SetFloat(numero);
 }
 
 // Daycoval: the identification only as the account's code and as a number,
