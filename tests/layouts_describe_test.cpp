@@ -359,6 +359,18 @@ const Golden kGoldens[] = {
                             {"nota fiscal", "Número sequencial do registro", LineNumber()}})},
     {"fibra_v5.rem", "ex_gera_remessa_cobranca_fibra_v5", nullptr, {"sofisa_fibra_remessa.sql"}, nullptr, 224, 1702,
      1, With(kSofisaFibra, {{"nota fiscal", "Número sequencial do registro", LineNumber()}})},
+    // ABC Brasil and the correspondent-bank layout: abc_brasil numbers by the rows, the others count
+    {"abc_brasil.rem", "ex_gera_remessa_cobranca_abc_brasil", nullptr, {"abc_remessa.sql"}, nullptr, 246, 1901, 1,
+     With(kRendimento, {{"detalhe", "Uso da empresa", Column("SEU_NUMERO")}})},
+    {"abc_brasilv2.rem", "ex_gera_remessa_cobranca_abc_brasilv2", nullptr, {"abc_remessa.sql"}, nullptr, 246, 1901, 1,
+     With(kIndustrial, {{"nota fiscal", "Número sequencial do registro", LineNumber()}})},
+    {"correspondente_autbank.rem", "ex_gera_remessa_cobranca_correspondente_autbank", "212 e 623", {"abc_remessa.sql"},
+     nullptr, 212, 1902, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Identificação da empresa", Column("IDENTIFICACAO_EMPRESA_COBRANCA"), true},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"aviso de cessão", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "layouts/cnab240.h"
+#include "layouts/cnab400_abc.h"
 #include "layouts/cnab400_bradesco.h"
 #include "layouts/cnab400_bradesco_fundos.h"
 #include "layouts/cnab400_bradesco_registro7.h"
 #include "layouts/cnab400_brasil.h"
 #include "layouts/cnab400_caixa.h"
 #include "layouts/cnab400_citibank.h"
+#include "layouts/cnab400_correspondente.h"
 #include "layouts/cnab400_daycoval.h"
 #include "layouts/cnab400_fibra.h"
 #include "layouts/cnab400_industrial.h"
@@ -42,6 +44,9 @@ const std::vector<const Layout*>& Layouts() {
     // Sofisa and Fibra
     v.insert(v.end(), LayoutsSofisa().begin(), LayoutsSofisa().end());
     v.insert(v.end(), LayoutsFibra().begin(), LayoutsFibra().end());
+    // ABC Brasil and the correspondent-bank layout
+    v.insert(v.end(), LayoutsAbc().begin(), LayoutsAbc().end());
+    v.insert(v.end(), LayoutsCorrespondente().begin(), LayoutsCorrespondente().end());
     return v;
   }();
   return all;

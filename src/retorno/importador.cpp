@@ -65,7 +65,7 @@ TipoPreparado PreparaTipo(const TipoDeRegistro& tipo, const Importador& importad
 // What an event record gives the look-ups.
 struct Entradas {
   std::string codigo_empresa;
-  double chave_titulo = 0, chave_conta = 0, numero_conta = 0;
+  double chave_titulo = 0, chave_conta = 0, numero_conta = 0, carteira = 0;
   std::optional<std::string> motivos;
   std::optional<std::string> nosso_numero_alternativo;
   std::optional<std::string> nosso_numero_curto;
@@ -213,6 +213,9 @@ class LeitorDeclarado : public LeitorRetorno {
         case Entrada::NumeroConta:
           e.numero_conta = numero;
           break;
+        case Entrada::Carteira:
+          e.carteira = numero;
+          break;
         case Entrada::CodigoEmpresa:
           e.codigo_empresa = texto;
           break;
@@ -253,7 +256,7 @@ class LeitorDeclarado : public LeitorRetorno {
     }
     ds.FieldByName("SEQUENCIAL_TITULO_RECEBER").SetFloat(titulo);
     const ContaEncontrada conta =
-        LocalizaConta(ctx_, {e.codigo_empresa, e.chave_conta, 0, titulo, e.numero_conta, bancos_.conta});
+        LocalizaConta(ctx_, {e.codigo_empresa, e.chave_conta, e.carteira, titulo, e.numero_conta, bancos_.conta});
     ds.FieldByName("SEQUENCIAL_CONTA_CORRENTE").SetFloat(conta.conta_credito);
     ds.FieldByName("SEQUENCIAL_CONTA_ORIGINAL").SetFloat(conta.conta_titulo);
     const UltimoEvento evento{0, titulo, conta.conta_titulo, conta.conta_credito, conta.caucionada};
@@ -397,6 +400,19 @@ Leitura Leitura::ComMovimento(std::string_view tipo, Movimento movimento) const 
 Leitura Leitura::ComRegra(std::string_view tipo, Regra regra) const {
   Leitura l = *this;
   l.Tipo(tipo).regra = regra;
+  return l;
+}
+
+Leitura Leitura::TambemComo(std::string_view tipo, std::vector<std::string> outros) const {
+  Leitura l = *this;
+  const TipoDeRegistro original = Tipo(tipo);
+  if (original.codigo.empty()) throw std::logic_error("'" + original.nome + "' has no code to read it under another");
+  for (std::string& codigo : outros) {
+    TipoDeRegistro outro = original;
+    outro.nome = original.nome + " tipo " + codigo;
+    outro.codigo.front() = std::move(codigo);
+    l.tipos.push_back(std::move(outro));
+  }
   return l;
 }
 

@@ -43,6 +43,7 @@ enum class Entrada : std::uint8_t {
   Motivos,        // reason codes, decoded with the importer's table into MOTIVO_REJEICAO
   NossoNumeroAlternativo,  // tried when NOSSO_NUMERO finds no title, and then NOSSO_NUMERO
   Arquivo,        // kept under its name for the records after it (a header's credit date)
+  Carteira,       // the bank's portfolio (a number), for LocalizaConta
   Nenhuma,        // read by no one; described for the file inspector
 };
 
@@ -128,6 +129,9 @@ struct Leitura {
   Leitura Sem(std::string_view tipo, const Destino& destino) const;
   Leitura ComMovimento(std::string_view tipo, Movimento movimento) const;
   Leitura ComRegra(std::string_view tipo, Regra regra) const;
+  // With the kind also read under each of `outros` (values of the first code),
+  // as a bank that sends the same event in records of several types.
+  Leitura TambemComo(std::string_view tipo, std::vector<std::string> outros) const;
 
   const TipoDeRegistro& Tipo(std::string_view nome) const;
 

@@ -8,6 +8,7 @@
 #include "retorno/citibank.h"
 #include "retorno/cnab240.h"
 #include "retorno/fibra.h"
+#include "retorno/correspondente.h"
 #include "retorno/indusval.h"
 #include "retorno/industrial.h"
 #include "retorno/itau.h"
@@ -42,6 +43,8 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresCitibank()) todos.push_back(std::move(i));
     // Fibra
     for (Importador& i : ImportadoresFibra()) todos.push_back(std::move(i));
+    // the correspondent-bank return and its members
+    for (Importador& i : ImportadoresCorrespondente()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

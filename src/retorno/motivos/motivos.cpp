@@ -6,7 +6,9 @@ namespace cobranca::retorno {
 
 const Motivo* TabelaMotivos::Procura(int ocorrencia, std::string_view codigo) const {
   for (const Motivo& m : entradas_)
-    if ((m.ocorrencia == ocorrencia || m.ocorrencia == kQualquerOcorrencia) && m.codigo == codigo) return &m;
+    if ((m.ocorrencia == ocorrencia || m.ocorrencia == kQualquerOcorrencia) &&
+        (m.codigo == codigo || m.codigo == kQualquerCodigo))
+      return &m;
   return nullptr;
 }
 

@@ -10,6 +10,8 @@ namespace cobranca::retorno {
 
 // A reason that means the same whatever the occurrence.
 inline constexpr int kQualquerOcorrencia = -1;
+// An entry for every code of its occurrence (a bank that only says that there is a reason).
+inline constexpr std::string_view kQualquerCodigo = "*";
 
 struct Motivo {
   int ocorrencia;        // the occurrence code the reason comes with
@@ -73,5 +75,13 @@ const TabelaMotivos& MotivosSicredi();
 const TabelaMotivos& MotivosSafra();
 // Banco Fibra, Cobrança CNAB 400, retorno: the reasons at 302-321.
 const TabelaMotivos& MotivosFibra();
+
+// The correspondent-bank members' own tables: the codes each bank's layout
+// lists for an occurrence, with the correspondent-bank descriptions.
+const TabelaMotivos& MotivosDaycoval();
+const TabelaMotivos& MotivosFibra();
+const TabelaMotivos& MotivosRendimento();
+// Banco Prosper: any reason of a refused entry (03) reads "-".
+const TabelaMotivos& MotivosProsper();
 
 }  // namespace cobranca::retorno
