@@ -11,6 +11,7 @@
 #include "layouts/cnab400_caixa.h"
 #include "layouts/cnab400_citibank.h"
 #include "layouts/cnab400_daycoval.h"
+#include "layouts/cnab400_factoring.h"
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
 #include "layouts/cnab400_safra.h"
@@ -37,6 +38,8 @@ const std::vector<const Layout*>& Layouts() {
     v.insert(v.end(), LayoutsSicredi().begin(), LayoutsSicredi().end());
     // Citibank, HSBC, Unibanco and BIC
     v.insert(v.end(), LayoutsCitibank().begin(), LayoutsCitibank().end());
+    // factoring companies: FATURIZACAO and the short header
+    v.insert(v.end(), LayoutsFactoring().begin(), LayoutsFactoring().end());
     return v;
   }();
   return all;
