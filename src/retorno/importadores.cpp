@@ -7,6 +7,7 @@
 #include "retorno/caixa.h"
 #include "retorno/citibank.h"
 #include "retorno/cnab240.h"
+#include "retorno/creditpartners.h"
 #include "retorno/indusval.h"
 #include "retorno/industrial.h"
 #include "retorno/itau.h"
@@ -39,6 +40,8 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresIndusval()) todos.push_back(std::move(i));
     // Citibank, HSBC, Unibanco and BIC
     for (Importador& i : ImportadoresCitibank()) todos.push_back(std::move(i));
+    // the Credit Partners fund
+    for (Importador& i : ImportadoresCreditPartners()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;
