@@ -1,6 +1,7 @@
 #include "layouts/cnab400_factoring.h"
 
 #include <string>
+#include <utility>
 
 #include "db/query.h"
 #include "layouts/cnab400_bradesco.h"
@@ -110,13 +111,19 @@ Record DetalheFactoringNa() {
   })};
 }
 
-Layout FactoringNa() {
-  Layout l("ex_gera_remessa_cobranca_factoring_na");
-  l.Guarded(Cnab400Guard({1}, "a Factoring NA"))
-      .Add(Part::Header, HeaderFaturizacao())
-      .Add(Part::Detail, DetalheFactoringNa())
+// The first layout of a shape: CNAB 400 only, one detail per row, the rows' count in the trailer.
+Layout Referencia(const char* export_name, const char* para, Record header, Record detalhe) {
+  Layout l(export_name);
+  l.Guarded(Cnab400Guard({1}, para))
+      .Add(Part::Header, std::move(header))
+      .Add(Part::Detail, std::move(detalhe))
       .Add(Part::Trailer, Cnab400Trailer(Z(Col("TOTAL_LINHAS"))));
   return l;
+}
+
+Layout FactoringNa() {
+  return Referencia("ex_gera_remessa_cobranca_factoring_na", "a Factoring NA", HeaderFaturizacao(),
+                    DetalheFactoringNa());
 }
 
 // Every record after the header carries its number in the file.
@@ -253,14 +260,7 @@ Record DetalheZfac() {
   }};
 }
 
-Layout Zfac() {
-  Layout l("ex_gera_remessa_cobranca_zfac");
-  l.Guarded(Cnab400Guard({1}, "a Factoring ZFAC"))
-      .Add(Part::Header, HeaderZfac())
-      .Add(Part::Detail, DetalheZfac())
-      .Add(Part::Trailer, Cnab400Trailer(Z(Col("TOTAL_LINHAS"))));
-  return l;
-}
+Layout Zfac() { return Referencia("ex_gera_remessa_cobranca_zfac", "a Factoring ZFAC", HeaderZfac(), DetalheZfac()); }
 
 // zfac's fields with the formatting routines' pictures, which cut to the width.
 Layout TrendBank(const Layout& zfac) {
