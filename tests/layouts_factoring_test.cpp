@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "layouts_generation.h"
+#include "support/run_tool.h"
 
 namespace cobranca {
 namespace {
@@ -258,6 +259,34 @@ TEST_F(LayoutFactoring, TheHeaderCarriesTheBatchDate) {
 TEST_F(LayoutFactoring, KoboldStopsOnARefusedNumber) {
   Exec("UPDATE KORAX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '12A' WHERE SEQUENCIAL_TITULO_RECEBER = 18051");
   EXPECT_ANY_THROW(Records(kKobold));
+}
+
+// The demo company reaches every factoring member through its accounts'
+// configuration, and the fund's return of its titles reads as the fund means it.
+TEST(LayoutFactoringDemo, EveryMemberIsTheExportOfADemoBatchAndTheFundsReturnImports) {
+  const testing::TempFolder dir("cobranca_factoring_demo");
+  const std::string db = (dir / "demo.db").string(), out = (dir / "remessa.rem").string();
+  ASSERT_EQ(testing::RunTool("db demo --db " + db).status, 0);
+  const struct {
+    int batch;
+    const Membro& m;
+    int records;
+  } lotes[] = {{1801, kFactoringNa, 5}, {1802, kCreditPartners, 6}, {1803, kZfac, 4}, {1804, kTrendBank, 5},
+               {1805, kKobold, 4}};
+  for (const auto& l : lotes) {
+    SCOPED_TRACE(l.batch);
+    testing::ToolRun r = testing::RunTool("remessa --db " + db + " --out " + out + " --batch " + std::to_string(l.batch));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "wrote " + out + ": " + std::to_string(l.records) + " records (" + l.m.export_name + ")\n");
+  }
+  testing::ToolRun r = testing::RunTool(
+      "retorno --db " + db +
+      " --importer ex_importa_retorno_cobranca_creditpartners --account 18002 --format csv --columns "
+      "SEQUENCIAL_TITULO_RECEBER,DESCRICAO_OCORRENCIA,VALOR_PAGO,EXECUTA_MOV_BANCARIO " +
+      testing::FixturePath("creditpartners_retorno_demo.ret"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("18021,ENTRADA CONFIRMADA,0,\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("18022,LIQUIDAÇÃO,320,1"), std::string::npos) << r.out;
 }
 
 }  // namespace
