@@ -184,6 +184,12 @@ const std::vector<Telling> kSofisaFibra = {
     {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
     {"detalhe", "Número sequencial do registro", LineNumber()},
     {"trailer", "Número sequencial do registro", Lines()},
+// The factoring layouts of the short header.
+const std::vector<Telling> kFactoringCurto = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+    {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")},
 };
 
 std::vector<Telling> With(std::vector<Telling> a, const std::vector<Telling>& b) {
@@ -371,6 +377,27 @@ const Golden kGoldens[] = {
       {"detalhe", "Número sequencial do registro", LineNumber()},
       {"aviso de cessão", "Número sequencial do registro", LineNumber()},
       {"trailer", "Número sequencial do registro", Lines()}}},
+    // Factoring companies: factoring_na numbers by the rows, creditpartners counts
+    // its records; the short header's details carry five digits of their number
+    {"factoring_na.rem", "ex_gera_remessa_cobranca_factoring_na", nullptr, {"factoring_remessa.sql"}, nullptr, 237,
+     1801, 1, kSafra},
+    {"creditpartners.rem", "ex_gera_remessa_cobranca_creditpartners", nullptr, {"factoring_remessa.sql"}, nullptr,
+     341, 1802, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"nota fiscal", "Número sequencial do registro", LineNumber()},
+      {"multa", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
+    {"zfac.rem", "ex_gera_remessa_cobranca_zfac", nullptr, {"factoring_remessa.sql"}, nullptr, 237, 1803, 1,
+     kFactoringCurto},
+    {"trend_bank.rem", "ex_gera_remessa_cobranca_trend_bank", nullptr, {"factoring_remessa.sql"}, nullptr, 237, 1804,
+     1, kFactoringCurto},
+    {"kobold.rem", "ex_gera_remessa_cobranca_kobold", nullptr, {"factoring_remessa.sql"}, nullptr, 341, 1805, 1,
+     {{"detalhe", "Valor em aberto do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Uso da empresa", Column("SEU_NUMERO"), true},
+      {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")}}},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

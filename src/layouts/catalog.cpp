@@ -14,6 +14,7 @@
 #include "layouts/cnab400_correspondente.h"
 #include "layouts/cnab400_daycoval.h"
 #include "layouts/cnab400_fibra.h"
+#include "layouts/cnab400_factoring.h"
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
 #include "layouts/cnab400_safra.h"
@@ -47,6 +48,8 @@ const std::vector<const Layout*>& Layouts() {
     // ABC Brasil and the correspondent-bank layout
     v.insert(v.end(), LayoutsAbc().begin(), LayoutsAbc().end());
     v.insert(v.end(), LayoutsCorrespondente().begin(), LayoutsCorrespondente().end());
+    // factoring companies: FATURIZACAO and the short header
+    v.insert(v.end(), LayoutsFactoring().begin(), LayoutsFactoring().end());
     return v;
   }();
   return all;

@@ -42,6 +42,7 @@ enum class Entrada : std::uint8_t {
   CodigoEmpresa,  // the company's code at the bank (text), for LocalizaConta
   Motivos,        // reason codes, decoded with the importer's table into MOTIVO_REJEICAO
   NossoNumeroAlternativo,  // tried when NOSSO_NUMERO finds no title, and then NOSSO_NUMERO
+  IdentificadorTitulo,     // the fund's identifier of the title (LocalizaTituloIdentificador), tried first
   Arquivo,        // kept under its name for the records after it (a header's credit date)
   Carteira,       // the bank's portfolio (a number), for LocalizaConta
   Nenhuma,        // read by no one; described for the file inspector
@@ -146,6 +147,9 @@ constexpr double kBancoDoLote = 0;
 constexpr double kNenhumBanco = -1;
 // No LocalizaTitulo: the title key is taken as read.
 constexpr double kTituloComoLido = -2;
+// No LocalizaConta: the row's accounts are left unwritten (a fund's file, whose
+// titles are found without an account).
+constexpr double kSemConta = -3;
 struct Bancos {
   double nome = kBancoDoLote;     // ValidaNomeArquivoRetorno
   double titulo = kBancoDoLote;   // LocalizaTitulo

@@ -9,6 +9,7 @@
 #include "retorno/cnab240.h"
 #include "retorno/fibra.h"
 #include "retorno/correspondente.h"
+#include "retorno/creditpartners.h"
 #include "retorno/indusval.h"
 #include "retorno/industrial.h"
 #include "retorno/itau.h"
@@ -45,6 +46,8 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresFibra()) todos.push_back(std::move(i));
     // the correspondent-bank return and its members
     for (Importador& i : ImportadoresCorrespondente()) todos.push_back(std::move(i));
+    // the Credit Partners fund
+    for (Importador& i : ImportadoresCreditPartners()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;
