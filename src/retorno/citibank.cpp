@@ -14,19 +14,6 @@ namespace {
 
 using text::Reading;
 
-// The event kind "detalhe" also read under the record types `tipos`, as a
-// bank sends the same event in records of several types.
-Leitura EventosTambemEm(Leitura leitura, std::initializer_list<const char*> tipos) {
-  const TipoDeRegistro detalhe = std::as_const(leitura).Tipo("detalhe");
-  for (const char* tipo : tipos) {
-    TipoDeRegistro outro = detalhe;
-    outro.nome = std::string("detalhe tipo ") + tipo;
-    outro.codigo = {tipo};
-    leitura.tipos.push_back(std::move(outro));
-  }
-  return leitura;
-}
-
 // The company's code at 18-37 is also kept as a number; the title key at
 // 48-62 is taken as read; other costs (189-201) add to the fee; a
 // collateralised account credits on the occurrence date.
@@ -44,6 +31,17 @@ Leitura Citibank() {
 }
 
 }  // namespace
+
+Leitura EventosTambemEm(Leitura leitura, std::initializer_list<const char*> tipos) {
+  const TipoDeRegistro detalhe = std::as_const(leitura).Tipo("detalhe");
+  for (const char* tipo : tipos) {
+    TipoDeRegistro outro = detalhe;
+    outro.nome = std::string("detalhe tipo ") + tipo;
+    outro.codigo = {tipo};
+    leitura.tipos.push_back(std::move(outro));
+  }
+  return leitura;
+}
 
 // None of the codes (06: 01 to 05, 07; 10: 09 to 14; 15: 08; 17: 01 to 04, 09,
 // 11, 15, 16, 18, 19, 22 to 34, 38, 39, 41, 43, 44, 46 to 50, 52) is described

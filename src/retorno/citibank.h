@@ -1,9 +1,9 @@
-// The CNAB 400 returns of Citibank (745) and of the banks read the same way
-// (HSBC, Unibanco and BIC as they are added). Citibank answers with the title
-// key its remittance wrote, so the title is taken as read, and sends its
-// events in records of type "1", "7" or "8".
+// The CNAB 400 return of Citibank (745). Citibank answers with the title key
+// its remittance wrote, so the title is taken as read, and sends its events in
+// records of type "1", "7" or "8", as BIC does.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,10 @@ namespace cobranca::retorno {
 // Citibank, Cobrança CNAB 400, arquivo retorno: the reasons at 302-321, up to
 // ten two-character codes for the occurrences 06, 10, 15 and 17.
 const TabelaMotivos& MotivosCitibank();
+
+// The event kind "detalhe" also read under the record types `tipos`, as a
+// bank sends the same event in records of several types.
+Leitura EventosTambemEm(Leitura leitura, std::initializer_list<const char*> tipos);
 
 std::vector<Importador> ImportadoresCitibank();
 

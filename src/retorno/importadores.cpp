@@ -2,16 +2,19 @@
 
 #include <stdexcept>
 
+#include "retorno/bic.h"
 #include "retorno/bradesco.h"
 #include "retorno/brasil.h"
 #include "retorno/caixa.h"
 #include "retorno/citibank.h"
 #include "retorno/cnab240.h"
+#include "retorno/hsbc.h"
 #include "retorno/indusval.h"
 #include "retorno/industrial.h"
 #include "retorno/itau.h"
 #include "retorno/safra.h"
 #include "retorno/santander.h"
+#include "retorno/unibanco.h"
 #include "retorno/sicredi.h"
 
 namespace cobranca::retorno {
@@ -39,6 +42,9 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresIndusval()) todos.push_back(std::move(i));
     // Citibank, HSBC, Unibanco and BIC
     for (Importador& i : ImportadoresCitibank()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresHsbc()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresUnibanco()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresBic()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

@@ -71,5 +71,11 @@ const TabelaMotivos& MotivosPaulista();
 const TabelaMotivos& MotivosSicredi();
 // Banco Safra, Cobrança CNAB 400, retorno: the reason at 105-107, three characters.
 const TabelaMotivos& MotivosSafra();
+// HSBC, Cobrança Registrada CNAB 400, retorno: the error code at 302-303 of a settlement (06).
+const TabelaMotivos& MotivosHsbc();
+// Unibanco, Cobrança Registrada CNAB 400, retorno: up to three reasons at 380-385, for every occurrence.
+const TabelaMotivos& MotivosUnibanco();
+// BIC Banco, Cobrança CNAB 400, retorno: the reason at 135-136.
+const TabelaMotivos& MotivosBic();
 
 }  // namespace cobranca::retorno
