@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "retorno/bic.h"
 #include "retorno/bradesco.h"
 #include "retorno/brasil.h"
 #include "retorno/caixa.h"
@@ -10,11 +11,13 @@
 #include "retorno/fibra.h"
 #include "retorno/correspondente.h"
 #include "retorno/creditpartners.h"
+#include "retorno/hsbc.h"
 #include "retorno/indusval.h"
 #include "retorno/industrial.h"
 #include "retorno/itau.h"
 #include "retorno/safra.h"
 #include "retorno/santander.h"
+#include "retorno/unibanco.h"
 #include "retorno/sicredi.h"
 
 namespace cobranca::retorno {
@@ -48,6 +51,9 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresCorrespondente()) todos.push_back(std::move(i));
     // the Credit Partners fund
     for (Importador& i : ImportadoresCreditPartners()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresHsbc()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresUnibanco()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresBic()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;
