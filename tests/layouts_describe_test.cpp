@@ -328,6 +328,17 @@ const Golden kGoldens[] = {
       {"detalhe", "Número sequencial do registro", LineNumber()},
       {"registro 2", "Número sequencial do registro", LineNumber()},
       {"trailer", "Número sequencial do registro", Lines()}}},
+    // Votorantim, Banco do Nordeste, Rural, Prosper and Cruzeiro do Sul number by the rows
+    {"votorantim.rem", "ex_gera_remessa_cobranca_votorantim", nullptr, {"votorantim_remessa.sql"}, nullptr, 655, 2001,
+     1, kSafra},
+    {"nordeste.rem", "ex_gera_remessa_cobranca_banconordeste", nullptr, {"votorantim_remessa.sql"}, nullptr, 4, 2002, 1,
+     kSafra},
+    {"rural.rem", "ex_gera_remessa_cobranca_rural", nullptr, {"votorantim_remessa.sql"}, nullptr, 453, 2003, 1,
+     kRendimento},
+    {"prosper.rem", "ex_gera_remessa_cobranca_prosper", nullptr, {"votorantim_remessa.sql"}, nullptr, 638, 2004, 1,
+     kSafra},
+    {"cruzeiro.rem", "ex_gera_remessa_cobranca_cruzeirodosul", nullptr, {"votorantim_remessa.sql"}, nullptr, 229, 2005,
+     1, kSafra},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

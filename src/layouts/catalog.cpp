@@ -18,6 +18,7 @@
 #include "layouts/cnab400_santander.h"
 #include "layouts/cnab400_sicredi.h"
 #include "layouts/cnab400_sicoob.h"
+#include "layouts/cnab400_votorantim.h"
 
 namespace cobranca::layouts {
 
@@ -37,6 +38,8 @@ const std::vector<const Layout*>& Layouts() {
     v.insert(v.end(), LayoutsSicredi().begin(), LayoutsSicredi().end());
     // Citibank, HSBC, Unibanco and BIC
     v.insert(v.end(), LayoutsCitibank().begin(), LayoutsCitibank().end());
+    // Votorantim, Banco do Nordeste, Rural, Prosper and Cruzeiro do Sul
+    v.insert(v.end(), LayoutsVotorantim().begin(), LayoutsVotorantim().end());
     return v;
   }();
   return all;
