@@ -13,6 +13,7 @@
 #include "retorno/safra.h"
 #include "retorno/santander.h"
 #include "retorno/sicredi.h"
+#include "retorno/votorantim.h"
 
 namespace cobranca::retorno {
 
@@ -39,6 +40,8 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresIndusval()) todos.push_back(std::move(i));
     // Citibank, HSBC, Unibanco and BIC
     for (Importador& i : ImportadoresCitibank()) todos.push_back(std::move(i));
+    // Votorantim, Banco do Nordeste, Rural and Cruzeiro do Sul
+    for (Importador& i : ImportadoresVotorantim()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;
