@@ -339,6 +339,13 @@ const Golden kGoldens[] = {
      kSafra},
     {"cruzeiro.rem", "ex_gera_remessa_cobranca_cruzeirodosul", nullptr, {"votorantim_remessa.sql"}, nullptr, 229, 2005,
      1, kSafra},
+    // Banco Real: a detail and a message record a row, numbered one by one
+    {"real.rem", "ex_gera_remessa_cobranca_real", nullptr, {"real_remessa.sql"}, nullptr, 356, 2007, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"mensagem", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -14,6 +14,7 @@
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
 #include "layouts/cnab400_safra.h"
+#include "layouts/cnab400_real.h"
 #include "layouts/cnab400_rendimento.h"
 #include "layouts/cnab400_santander.h"
 #include "layouts/cnab400_sicredi.h"
@@ -40,6 +41,8 @@ const std::vector<const Layout*>& Layouts() {
     v.insert(v.end(), LayoutsCitibank().begin(), LayoutsCitibank().end());
     // Votorantim, Banco do Nordeste, Rural, Prosper and Cruzeiro do Sul
     v.insert(v.end(), LayoutsVotorantim().begin(), LayoutsVotorantim().end());
+    // Banco Real, on its own rows
+    v.push_back(&RemessaReal());
     return v;
   }();
   return all;
