@@ -182,6 +182,8 @@ TEST_F(RetornoVotorantimTest, NordesteAndRuralDecodeTheirRowsOfFlags) {
        "Dias vencidos superior ao prazo de devolução"},
       {kNordeste, 280, "01" + std::string(75, '0'), "Não permite desconto / abatimento"},
       {kNordeste, 280, "0001", ""},
+      // blanks before the first flag keep the positions of the others
+      {kNordeste, 280, "  1" + std::string(74, ' '), "Código do serviço inválido"},
       {kRural, 334, rural_1_e_3, "CÓDIGO MOEDA INVÁLIDO, CÓDIGO MOEDA / MORA INCONSISTENTES"},
       {kRural, 334, "000010000100" + std::string(49, '0'),
        "PROIBIDO PROTESTAR - TÍTULO NÃO VENCIDO, CONTRATO PROIBIDO PARA ESTA CARTEIRA"},
@@ -194,6 +196,33 @@ TEST_F(RetornoVotorantimTest, NordesteAndRuralDecodeTheirRowsOfFlags) {
     EXPECT_EQ(Coluna(0, "MOTIVO_REJEICAO").AsString(), c.texto);
   }
   EXPECT_EQ(retorno::CodigosDosIndicadores("1010000001"), "010310");
+  EXPECT_EQ(retorno::CodigosDosIndicadores("\xC3\xA7" "1 1"), "0204");  // a letter of two bytes is one position
+}
+
+// The small return files of Nordeste and Rural: a refused entry with its
+// flags and a second event of the other title.
+TEST_F(RetornoVotorantimTest, FlagFilesImportWithTheirReasons) {
+  const struct {
+    const Membro& m;
+    const char* arquivo;
+    double titulos[2];
+    const char* motivo;
+    double pago;
+  } casos[] = {
+      {kNordeste, "nordeste_retorno.ret", {20021, 20022}, "Falta valor do IOC, Não permite desconto / abatimento", 250.5},
+      {kRural, "rural_retorno.ret", {20031, 20032}, "CÓDIGO MOEDA INVÁLIDO, CÓDIGO MOEDA / MORA INCONSISTENTES", 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    Importa(c.m, testing::ReadFixture(c.arquivo));
+    EXPECT_TRUE(Mensagens().empty());
+    ASSERT_EQ(cds().RecordCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(Coluna(i, "SEQUENCIAL_TITULO_RECEBER").AsFloat(), c.titulos[i]);
+    EXPECT_EQ(Coluna(0, "DESCRICAO_OCORRENCIA").AsString(), "ENTRADA REJEITADA");
+    EXPECT_EQ(Coluna(0, "MOTIVO_REJEICAO").AsString(), c.motivo);
+    EXPECT_EQ(Coluna(1, "MOTIVO_REJEICAO").AsString(), "");
+    EXPECT_DOUBLE_EQ(Coluna(1, "VALOR_PAGO").AsFloat(), c.pago);
+  }
 }
 
 // Without the account key the account is found by what each bank sends: the

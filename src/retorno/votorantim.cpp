@@ -24,7 +24,7 @@ int Ocorrencia(RegistroLido& r) { return static_cast<int>(r.Coluna("CODIGO_OCORR
 // The row of flags lands in MOTIVO_REJEICAO as it stands; the member's rule
 // turns it into the texts of its codes.
 Campo Indicadores(int primeiro, int ultimo) {
-  return {Col("MOTIVO_REJEICAO"), primeiro, ultimo, "Indicadores de erro"};
+  return {Col("MOTIVO_REJEICAO"), primeiro, ultimo, "Indicadores de erro", Reading::Text, 0, true};
 }
 void DescreveIndicadores(RegistroLido& r, const TabelaMotivos& tabela) {
   const std::string codigos = CodigosDosIndicadores(r.Texto(Col("MOTIVO_REJEICAO")));
@@ -92,9 +92,11 @@ Leitura CruzeiroDoSul() {
 
 std::string CodigosDosIndicadores(std::string_view indicadores) {
   std::string codigos;
-  for (size_t p = 0; p < indicadores.size(); ++p) {
-    if (indicadores[p] != '1') continue;
-    const size_t codigo = p + 1;
+  size_t codigo = 0;  // the position of the character, counted in characters (UTF-8)
+  for (char c : indicadores) {
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;  // the rest of a character
+    ++codigo;
+    if (c != '1') continue;
     codigos += static_cast<char>('0' + codigo / 10 % 10);
     codigos += static_cast<char>('0' + codigo % 10);
   }
