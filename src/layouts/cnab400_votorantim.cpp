@@ -231,6 +231,7 @@ Record HeaderRural() {
       {110, 115, "Versão do layout", Lit("CD0V01")},
       {116, 394, "Brancos", Blank()},
   });
+  // Rural's header has "9" where the common header has "1"; stored files carry it
   for (Field& f : r.fields)
     if (f.first == 2) f.cell = Lit("9");
   return r;

@@ -15,7 +15,7 @@ using text::Reading;
 
 Importador Membro(const char* exportacao, const char* assunto_arquivo, const char* assunto_layout, double banco,
                   Leitura leitura, const TabelaMotivos& (*motivos)()) {
-  return {exportacao,  assunto_arquivo, assunto_layout, {banco, banco, banco, banco},
+  return {exportacao, assunto_arquivo, assunto_layout, {banco, banco, banco, banco},
           {{{1}, std::nullopt, std::move(leitura)}}, motivos};
 }
 
