@@ -184,6 +184,8 @@ const std::vector<Telling> kSofisaFibra = {
     {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
     {"detalhe", "Número sequencial do registro", LineNumber()},
     {"trailer", "Número sequencial do registro", Lines()},
+};
+
 // The factoring layouts of the short header.
 const std::vector<Telling> kFactoringCurto = {
     {"detalhe", "Valor do título", ValorDoTitulo()},
@@ -398,6 +400,24 @@ const Golden kGoldens[] = {
       {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
       {"detalhe", "Uso da empresa", Column("SEU_NUMERO"), true},
       {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")}}},
+    // Votorantim, Banco do Nordeste, Rural, Prosper and Cruzeiro do Sul number by the rows
+    {"votorantim.rem", "ex_gera_remessa_cobranca_votorantim", nullptr, {"votorantim_remessa.sql"}, nullptr, 655, 2001,
+     1, kSafra},
+    {"nordeste.rem", "ex_gera_remessa_cobranca_banconordeste", nullptr, {"votorantim_remessa.sql"}, nullptr, 4, 2002, 1,
+     kSafra},
+    {"rural.rem", "ex_gera_remessa_cobranca_rural", nullptr, {"votorantim_remessa.sql"}, nullptr, 453, 2003, 1,
+     kRendimento},
+    {"prosper.rem", "ex_gera_remessa_cobranca_prosper", nullptr, {"votorantim_remessa.sql"}, nullptr, 638, 2004, 1,
+     kSafra},
+    {"cruzeiro.rem", "ex_gera_remessa_cobranca_cruzeirodosul", nullptr, {"votorantim_remessa.sql"}, nullptr, 229, 2005,
+     1, kSafra},
+    // Banco Real: a detail and a message record a row, numbered one by one
+    {"real.rem", "ex_gera_remessa_cobranca_real", nullptr, {"real_remessa.sql"}, nullptr, 356, 2007, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"mensagem", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.golden; }

@@ -18,11 +18,13 @@
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
 #include "layouts/cnab400_safra.h"
+#include "layouts/cnab400_real.h"
 #include "layouts/cnab400_rendimento.h"
 #include "layouts/cnab400_santander.h"
 #include "layouts/cnab400_sicredi.h"
 #include "layouts/cnab400_sicoob.h"
 #include "layouts/cnab400_sofisa.h"
+#include "layouts/cnab400_votorantim.h"
 
 namespace cobranca::layouts {
 
@@ -50,6 +52,10 @@ const std::vector<const Layout*>& Layouts() {
     v.insert(v.end(), LayoutsCorrespondente().begin(), LayoutsCorrespondente().end());
     // factoring companies: FATURIZACAO and the short header
     v.insert(v.end(), LayoutsFactoring().begin(), LayoutsFactoring().end());
+    // Votorantim, Banco do Nordeste, Rural, Prosper and Cruzeiro do Sul
+    v.insert(v.end(), LayoutsVotorantim().begin(), LayoutsVotorantim().end());
+    // Banco Real, on its own rows
+    v.push_back(&RemessaReal());
     return v;
   }();
   return all;

@@ -158,7 +158,9 @@ class LeitorDeclarado : public LeitorRetorno {
     std::vector<std::string> textos(t.campos.size());
     for (size_t i = 0; i < t.campos.size(); ++i) {
       const Campo& c = t.campos[i];
-      if (c.destino.entrada != Entrada::Nenhuma) textos[i] = r.Copy(c.primeiro, c.ultimo - c.primeiro + 1);
+      if (c.destino.entrada == Entrada::Nenhuma) continue;
+      const size_t largura = static_cast<size_t>(c.ultimo - c.primeiro + 1);
+      textos[i] = c.posicional ? r.CopyPosicional(c.primeiro, largura) : r.Copy(c.primeiro, largura);
     }
     return textos;
   }

@@ -70,6 +70,9 @@ struct Campo {
   std::string rotulo;  // as the bank manual names the field
   text::Reading leitura = text::Reading::Text;
   int decimais = 0;
+  // Read position by position (a row of flags): the characters as they stand,
+  // blanks kept, so that the n-th character is the field's n-th position.
+  bool posicional = false;
 };
 
 // Whether the row of an event settles the title: its occurrence is one of the
