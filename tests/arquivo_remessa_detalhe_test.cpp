@@ -166,6 +166,18 @@ TEST_F(Geracao, WritesTheFileThroughTheNameDialogAndRecordsTheBatch) {
             0);
 }
 
+// An Itaú account on the older layout (index 0): the screen opens that
+// layout's own rows, the same rows the other layouts walk.
+TEST_F(Geracao, TheOlderItauLayoutsRowsOpenFromTheScreen) {
+  Sql("UPDATE KORAX_FIN.CONTA_CORRENTE SET LAYOUT_REMESSA = 0 WHERE SEQUENCIAL_CONTA_CORRENTE = 8001");
+  TF_ArquivoRemessaDetalhe& d = Abre("80012", 801);
+  ASSERT_EQ(d.rgLayout.item_index, 0);
+  ASSERT_NO_THROW(d.AbreRemessa(341, 801));
+  ASSERT_TRUE(d.Q_ArquivoItau.Active());
+  EXPECT_FALSE(d.Q_ArquivoItau.IsEmpty());
+  EXPECT_EQ(d.Q_ArquivoItau.RecordCount(), d.qryRemessaCNAB400.RecordCount());
+}
+
 TEST_F(Geracao, TheSaveDialogsFolderIsStoredForTheCompanyAndTheAccount) {
   const std::string escolhido = (pasta_ / "escolhido.rem").string();
   ui_->AnswerFile(escolhido);

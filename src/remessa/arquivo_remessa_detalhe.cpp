@@ -155,7 +155,7 @@ TF_ArquivoRemessaDetalhe::TF_ArquivoRemessaDetalhe(framework::TComponent* owner,
       Q_Banco(session::Session(), sql::kBanco),
       Q_Parametros(session::Session(), sql::kParametros),
       Q_ContaCorrente(session::Session(), sql::kContaCorrente),
-      Q_ArquivoItau(session::Session()),
+      Q_ArquivoItau(session::Session(), sql::kRemessaCNAB400),
       Q_ArquivoReal(session::Session(), sql::ArquivoReal()),
       conn_(session::Session()),
       lotes_(&lotes) {
