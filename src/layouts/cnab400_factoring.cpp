@@ -113,12 +113,7 @@ Record DetalheFactoringNa() {
 
 // The first layout of a shape: CNAB 400 only, one detail per row, the rows' count in the trailer.
 Layout Referencia(const char* export_name, const char* para, Record header, Record detalhe) {
-  Layout l(export_name);
-  l.Guarded(Cnab400Guard({1}, para))
-      .Add(Part::Header, std::move(header))
-      .Add(Part::Detail, std::move(detalhe))
-      .Add(Part::Trailer, Cnab400Trailer(Z(Col("TOTAL_LINHAS"))));
-  return l;
+  return Cnab400PelasLinhas(export_name, Cnab400Guard({1}, para), std::move(header), std::move(detalhe));
 }
 
 Layout FactoringNa() {

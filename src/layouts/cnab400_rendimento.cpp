@@ -285,12 +285,7 @@ Record DetalheVoiter() {
 }
 
 Layout Voiter() {
-  Layout l("ex_gera_remessa_cobranca_voiter");
-  l.Guarded(GuardaVoiter())
-      .Add(Part::Header, HeaderVoiter())
-      .Add(Part::Detail, DetalheVoiter())
-      .Add(Part::Trailer, Cnab400Trailer(Z(Col("TOTAL_LINHAS"))));
-  return l;
+  return Cnab400PelasLinhas("ex_gera_remessa_cobranca_voiter", GuardaVoiter(), HeaderVoiter(), DetalheVoiter());
 }
 
 }  // namespace

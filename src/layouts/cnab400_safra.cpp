@@ -106,16 +106,13 @@ Record Detalhe() {
 }
 
 Layout Safra() {
-  Layout l("ex_gera_remessa_cobranca_safra");
-  l.Guarded(Cnab400Guard({1}, "o Banco Safra"))
-      .Add(Part::Header, Header())
-      .Add(Part::Detail, Detalhe())
-      .Add(Part::Trailer, Cnab400Trailer(Z(Col("TOTAL_LINHAS"))))
-      .Replace("trailer", {
-          {369, 376, "Quantidade de títulos", Z(Col("QTD_TITULOS"))},
-          {377, 391, "Valor total dos títulos", Amount(2, Col("VALOR_TOTAL_TITULOS"))},
-          NumeroRemessa(RemessaInteira()),
-      });
+  Layout l =
+      Cnab400PelasLinhas("ex_gera_remessa_cobranca_safra", Cnab400Guard({1}, "o Banco Safra"), Header(), Detalhe());
+  l.Replace("trailer", {
+      {369, 376, "Quantidade de títulos", Z(Col("QTD_TITULOS"))},
+      {377, 391, "Valor total dos títulos", Amount(2, Col("VALOR_TOTAL_TITULOS"))},
+      NumeroRemessa(RemessaInteira()),
+  });
   return l;
 }
 

@@ -18,12 +18,7 @@ using text::Reading;
 // --- what the five layouts share ---
 
 Layout Membro(const char* export_name, const char* para, Record header, Record detalhe) {
-  Layout l(export_name);
-  l.Guarded(Cnab400Guard({1}, para))
-      .Add(Part::Header, std::move(header))
-      .Add(Part::Detail, std::move(detalhe))
-      .Add(Part::Trailer, Cnab400Trailer(Z(Col("TOTAL_LINHAS"))));
-  return l;
+  return Cnab400PelasLinhas(export_name, Cnab400Guard({1}, para), std::move(header), std::move(detalhe));
 }
 
 Formatted Data(const char* coluna) { return Z(Col(coluna)).ReadAs(Reading::DateDdMmYy); }

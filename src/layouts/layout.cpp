@@ -5,6 +5,7 @@
 
 #include "layouts/record_file.h"
 #include "layouts/row.h"
+#include "layouts/skeleton.h"
 #include "remessa/output_file.h"
 
 namespace cobranca::layouts {
@@ -28,6 +29,15 @@ Guard Cnab400Guard(std::vector<int> indexes, std::string_view para) {
   g.cnab240_refusal = "Layout \"CNAB240\" não disponível para " + std::string(para) + ".";
   g.general_refusal = "Layout não disponível para " + std::string(para) + ".";
   return g;
+}
+
+Layout Cnab400PelasLinhas(std::string export_name, Guard guard, Record header, Record detalhe) {
+  Layout l(std::move(export_name));
+  l.Guarded(std::move(guard))
+      .Add(Part::Header, std::move(header))
+      .Add(Part::Detail, std::move(detalhe))
+      .Add(Part::Trailer, Cnab400Trailer(Z(Col("TOTAL_LINHAS"))));
+  return l;
 }
 
 Layout::Layout(std::string export_name) : name_(std::move(export_name)) {}

@@ -126,4 +126,8 @@ class Layout {
 // and "Layout não disponível para " followed by `para` (e.g. "o Banco Bradesco").
 Guard Cnab400Guard(std::vector<int> indexes, std::string_view para);
 
+// A CNAB 400 layout of records of its own, numbered by the rows: `guard`,
+// `header`, one `detalhe` a row and the trailer with the rows' count.
+Layout Cnab400PelasLinhas(std::string export_name, Guard guard, Record header, Record detalhe);
+
 }  // namespace cobranca::layouts
