@@ -78,11 +78,11 @@ class MemberPlugin : public ::testing::Test {
     ASSERT_EQ(LastError(), "");
     database_.OpenSession(conn_);
   }
+  // No LibExit: the plug-in stays mapped for the life of the process and a
+  // released library takes no second DBSyncXE; the next suite's DBSyncXE
+  // moves the session to its own database.
   void TearDown() override {
-    if (handle_) {
-      Export<void (*)()>("LibExit")();
-      dlclose(handle_);
-    }
+    if (handle_) dlclose(handle_);
     ::unsetenv("COBRANCA_ROLE_PASSWORD");
   }
 

@@ -156,7 +156,8 @@ TEST_F(MembrosRetorno, EveryImporterAnswersItsFileNameAndLayoutIndexesAsItsRowSa
     // every layout index of the screen, on a batch that checks no file name
     for (int indice : {0, 1, 2, 3}) {
       SCOPED_TRACE("layout index " + std::to_string(indice));
-      const Importado r = Importa(exportacao, indice == 0 ? cnab240 : cnab400, 0, indice);
+      const bool so_cnab240 = linha[7].starts_with("FEBRABAN CNAB 240");
+      const Importado r = Importa(exportacao, indice == 0 || so_cnab240 ? cnab240 : cnab400, 0, indice);
       EXPECT_EQ(r.erro, "");
       if (lidos.count(indice)) {
         EXPECT_GT(r.linhas, 0u) << r.mostrado;
