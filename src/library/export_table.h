@@ -12,8 +12,12 @@ enum class ExportKind { Generator, Importer };
 struct LayoutExport {
   std::string name;
   ExportKind kind;
+  // The entries of the host's export table that reach this routine: one, or
+  // more for a name the host's table lists under several ordinals (fibrav4).
+  int entries = 1;
 };
 
+// One row per exported name, in the order of the export list.
 const std::vector<LayoutExport>& LayoutExports();
 
 // The entry of a layout export by exact, case-sensitive name; null when the name is
