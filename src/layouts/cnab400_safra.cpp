@@ -107,6 +107,7 @@ Record Detalhe() {
 
 Layout Safra() {
   Layout l("ex_gera_remessa_cobranca_safra");
+  l.Summarised("Safra");
   l.Guarded(Cnab400Guard({1}, "o Banco Safra"))
       .Add(Part::Header, Header())
       .Add(Part::Detail, Detalhe())
@@ -128,6 +129,7 @@ Layout& NumeraRemessa(Layout& l, Cell numero) {
 
 Layout SafraV1() {
   Layout l = Safra().Member("ex_gera_remessa_cobranca_safrav1");
+  l.Summarised("campos de multa");
   NumeraRemessa(l, RemessaTresPrimeiros());
   l.Replace("detalhe", {
       {157, 158, "Primeira instrução", When(NumberAbove(kMora.name(), 0), Lit("01"), Lit("08"))},
@@ -170,6 +172,7 @@ Cell AbatimentoNoDetalhe() { return When(AbatimentoEmRegistroProprio(), Zeros(),
 
 Layout SafraV2() {
   Layout l = SafraV1().Member("ex_gera_remessa_cobranca_safrav2");
+  l.Summarised("registro de abatimento, tipo 6");
   NumeraRemessa(l, RemessaInteira());
   l.Replace("detalhe", {
       {174, 179, "Data limite para desconto",
@@ -222,6 +225,7 @@ Cell MultaNoAbatimento() {
 
 Layout SafraV3() {
   Layout l = SafraV2().Member("ex_gera_remessa_cobranca_safrav3");
+  l.Summarised("registro de abatimento, tipo 6");
   l.Replace("detalhe", {
       {157, 160, "Primeira e segunda instrução",
        S(Calc({kInstrucao.name(), kMora.name(), kMulta.name(), kTipoCobranca.name(), kDiasProtesto.name()},
