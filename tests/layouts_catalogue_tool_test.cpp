@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "layouts/catalog.h"
 #include "library/export_table.h"
 #include "support/run_tool.h"
 
@@ -110,6 +111,14 @@ TEST(LayoutsCatalogue, TheFormatsCarryTheSameRows) {
 
 TEST(LayoutsCatalogue, EveryMemberSaysWhatSetsItApart) {
   for (const Row& row : Rows()) EXPECT_FALSE(row.at("em_poucas_palavras").empty()) << row.at("exportacao");
+}
+
+// A member's words are its own: one that says none shows none, never its reference's.
+TEST(LayoutsCatalogue, AMemberDoesNotInheritItsReferencesWords) {
+  const layouts::Layout* bradesco = layouts::FindLayout("ex_gera_remessa_cobranca_bradesco");
+  ASSERT_NE(bradesco, nullptr);
+  EXPECT_FALSE(bradesco->summary().empty());
+  EXPECT_EQ(bradesco->Member("ex_gera_remessa_cobranca_x").summary(), "");
 }
 
 TEST(LayoutsCatalogue, RowsAsTheDeclarationsGiveThem) {
