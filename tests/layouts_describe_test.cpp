@@ -186,6 +186,14 @@ const std::vector<Telling> kSofisaFibra = {
     {"trailer", "Número sequencial do registro", Lines()},
 };
 
+// The factoring layouts of the short header.
+const std::vector<Telling> kFactoringCurto = {
+    {"detalhe", "Valor do título", ValorDoTitulo()},
+    {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+    {"detalhe", "Data de emissão", Column("DATA_EMISSAO_CBX")},
+    {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")},
+};
+
 std::vector<Telling> With(std::vector<Telling> a, const std::vector<Telling>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -370,6 +378,45 @@ const Golden kGoldens[] = {
       {"detalhe", "Identificação da empresa", Column("IDENTIFICACAO_EMPRESA_COBRANCA"), true},
       {"detalhe", "Número sequencial do registro", LineNumber()},
       {"aviso de cessão", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
+    // Factoring companies: factoring_na numbers by the rows, creditpartners counts
+    // its records; the short header's details carry five digits of their number
+    {"factoring_na.rem", "ex_gera_remessa_cobranca_factoring_na", nullptr, {"factoring_remessa.sql"}, nullptr, 237,
+     1801, 1, kSafra},
+    {"creditpartners.rem", "ex_gera_remessa_cobranca_creditpartners", nullptr, {"factoring_remessa.sql"}, nullptr,
+     341, 1802, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"nota fiscal", "Número sequencial do registro", LineNumber()},
+      {"multa", "Número sequencial do registro", LineNumber()},
+      {"trailer", "Número sequencial do registro", Lines()}}},
+    {"zfac.rem", "ex_gera_remessa_cobranca_zfac", nullptr, {"factoring_remessa.sql"}, nullptr, 237, 1803, 1,
+     kFactoringCurto},
+    {"trend_bank.rem", "ex_gera_remessa_cobranca_trend_bank", nullptr, {"factoring_remessa.sql"}, nullptr, 237, 1804,
+     1, kFactoringCurto},
+    {"kobold.rem", "ex_gera_remessa_cobranca_kobold", nullptr, {"factoring_remessa.sql"}, nullptr, 341, 1805, 1,
+     {{"detalhe", "Valor em aberto do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Uso da empresa", Column("SEU_NUMERO"), true},
+      {"trailer", "Número sequencial do registro", Column("TOTAL_LINHAS")}}},
+    // Votorantim, Banco do Nordeste, Rural, Prosper and Cruzeiro do Sul number by the rows
+    {"votorantim.rem", "ex_gera_remessa_cobranca_votorantim", nullptr, {"votorantim_remessa.sql"}, nullptr, 655, 2001,
+     1, kSafra},
+    {"nordeste.rem", "ex_gera_remessa_cobranca_banconordeste", nullptr, {"votorantim_remessa.sql"}, nullptr, 4, 2002, 1,
+     kSafra},
+    {"rural.rem", "ex_gera_remessa_cobranca_rural", nullptr, {"votorantim_remessa.sql"}, nullptr, 453, 2003, 1,
+     kRendimento},
+    {"prosper.rem", "ex_gera_remessa_cobranca_prosper", nullptr, {"votorantim_remessa.sql"}, nullptr, 638, 2004, 1,
+     kSafra},
+    {"cruzeiro.rem", "ex_gera_remessa_cobranca_cruzeirodosul", nullptr, {"votorantim_remessa.sql"}, nullptr, 229, 2005,
+     1, kSafra},
+    // Banco Real: a detail and a message record a row, numbered one by one
+    {"real.rem", "ex_gera_remessa_cobranca_real", nullptr, {"real_remessa.sql"}, nullptr, 356, 2007, 1,
+     {{"detalhe", "Valor do título", ValorDoTitulo()},
+      {"detalhe", "Data de vencimento", Column("DATA_VENCIMENTO_CBX")},
+      {"detalhe", "Número sequencial do registro", LineNumber()},
+      {"mensagem", "Número sequencial do registro", LineNumber()},
       {"trailer", "Número sequencial do registro", Lines()}}},
 };
 

@@ -134,6 +134,24 @@ TEST_F(RetornoPlanosTest, TheImportFindsEveryTitleThroughAnIndex) {
   SemVarreduras(sessao_->conn().handle(), gravador);
 }
 
+// A fund's identifier of the title is looked up through an index as well; an
+// unknown one goes on to every attempt of the nosso número.
+TEST_F(RetornoPlanosTest, TheFundsIdentifierFindsItsTitleThroughAnIndex) {
+  Sql(testing::ReadFixture("creditpartners_retorno.sql"));
+  tela().codigo_banco = 341;
+  tela().sequencial_conta_corrente = 18002;
+  std::string arquivo;
+  for (const char* identificador : {"000004567", "000009999"})
+    arquivo += Registro400(400, "1").Em(63, "99999999").Em(109, "02").Em(189, identificador).Texto() + "\r\n";
+  tela().nome_arquivo = GravaArquivo("planos.ret", arquivo);
+  tela().rgLayout.item_index = 1;
+
+  Gravador gravador(sessao_->conn());
+  retorno::ImportaPorExportacao("ex_importa_retorno_cobranca_creditpartners", tela());
+  ASSERT_EQ(cds().RecordCount(), 2u);
+  SemVarreduras(sessao_->conn().handle(), gravador);
+}
+
 TEST(RemessaPlanosTest, TheRowsOfABatchComeThroughAnIndex) {
   testing::TestDatabase database;
   db::Connection conn;

@@ -134,7 +134,7 @@ class RetornoTeste : public ::testing::Test {
   }
   // Writes `conteudo` as the file `nome` and reads it through the importer
   // `exportacao` at layout index `indice`, as the screen's button does.
-  void ImportaComo(const char* exportacao, const std::string& nome, const std::string& conteudo, int indice = 1) {
+  void ImportaComo(std::string_view exportacao, const std::string& nome, const std::string& conteudo, int indice = 1) {
     tela_->nome_arquivo = GravaArquivo(nome, conteudo);
     tela_->rgLayout.item_index = indice;
     retorno::ImportaPorExportacao(exportacao, *tela_);

@@ -14,14 +14,17 @@
 #include "layouts/cnab400_correspondente.h"
 #include "layouts/cnab400_daycoval.h"
 #include "layouts/cnab400_fibra.h"
+#include "layouts/cnab400_factoring.h"
 #include "layouts/cnab400_industrial.h"
 #include "layouts/cnab400_itau.h"
 #include "layouts/cnab400_safra.h"
+#include "layouts/cnab400_real.h"
 #include "layouts/cnab400_rendimento.h"
 #include "layouts/cnab400_santander.h"
 #include "layouts/cnab400_sicredi.h"
 #include "layouts/cnab400_sicoob.h"
 #include "layouts/cnab400_sofisa.h"
+#include "layouts/cnab400_votorantim.h"
 
 namespace cobranca::layouts {
 
@@ -47,6 +50,12 @@ const std::vector<const Layout*>& Layouts() {
     // ABC Brasil and the correspondent-bank layout
     v.insert(v.end(), LayoutsAbc().begin(), LayoutsAbc().end());
     v.insert(v.end(), LayoutsCorrespondente().begin(), LayoutsCorrespondente().end());
+    // factoring companies: FATURIZACAO and the short header
+    v.insert(v.end(), LayoutsFactoring().begin(), LayoutsFactoring().end());
+    // Votorantim, Banco do Nordeste, Rural, Prosper and Cruzeiro do Sul
+    v.insert(v.end(), LayoutsVotorantim().begin(), LayoutsVotorantim().end());
+    // Banco Real, on its own rows
+    v.push_back(&RemessaReal());
     return v;
   }();
   return all;

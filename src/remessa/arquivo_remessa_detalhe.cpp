@@ -10,6 +10,7 @@
 #include "framework/mensagem.h"
 #include "framework/pesquisa_global7.h"
 #include "framework/user_interaction.h"
+#include "remessa/arquivo_real_sql.h"
 #include "remessa/arquivo_remessa.h"
 #include "remessa/arquivo_remessa_detalhe_adiciona.h"
 #include "remessa/relacao_falhas.h"
@@ -143,7 +144,7 @@ TF_ArquivoRemessaDetalhe::TF_ArquivoRemessaDetalhe(db::Connection& conn)
       Q_ContaCorrente(conn, sql::kContaCorrente),
       // the older Itaú layout walks the remittance rows under this name
       Q_ArquivoItau(conn, sql::kRemessaCNAB400),
-      Q_ArquivoReal(conn),
+      Q_ArquivoReal(conn, sql::ArquivoReal()),
       conn_(conn) {
   Monta();
 }
@@ -155,7 +156,7 @@ TF_ArquivoRemessaDetalhe::TF_ArquivoRemessaDetalhe(framework::TComponent* owner,
       Q_Parametros(session::Session(), sql::kParametros),
       Q_ContaCorrente(session::Session(), sql::kContaCorrente),
       Q_ArquivoItau(session::Session()),
-      Q_ArquivoReal(session::Session()),
+      Q_ArquivoReal(session::Session(), sql::ArquivoReal()),
       conn_(session::Session()),
       lotes_(&lotes) {
   Monta();
@@ -218,6 +219,13 @@ void TF_ArquivoRemessaDetalhe::AbreRemessa(double codigo_banco, double sequencia
     Q_ArquivoItau.ParamByName("CODIGO_BANCO").SetFloat(codigo_banco);
     Q_ArquivoItau.ParamByName("SEQUENCIAL_REMESSA").SetFloat(sequencial_remessa);
     Q_ArquivoItau.Open();
+  }
+  // Banco Real's layout walks its own rows, two records a row
+  Q_ArquivoReal.Close();
+  if (codigo_banco == 356) {
+    Q_ArquivoReal.ParamByName("CODIGO_BANCO").SetFloat(codigo_banco);
+    Q_ArquivoReal.ParamByName("SEQUENCIAL_REMESSA").SetFloat(sequencial_remessa);
+    Q_ArquivoReal.Open();
   }
 }
 

@@ -14,33 +14,19 @@ namespace {
 
 using text::Reading;
 
-// The event kind "detalhe" also read under the record types `tipos`, as a
-// bank sends the same event in records of several types.
-Leitura EventosTambemEm(Leitura leitura, std::initializer_list<const char*> tipos) {
-  const TipoDeRegistro detalhe = std::as_const(leitura).Tipo("detalhe");
-  for (const char* tipo : tipos) {
-    TipoDeRegistro outro = detalhe;
-    outro.nome = std::string("detalhe tipo ") + tipo;
-    outro.codigo = {tipo};
-    leitura.tipos.push_back(std::move(outro));
-  }
-  return leitura;
-}
-
 // The company's code at 18-37 is also kept as a number; the title key at
 // 48-62 is taken as read; other costs (189-201) add to the fee; a
 // collateralised account credits on the occurrence date.
 Leitura Citibank() {
-  return EventosTambemEm(
-      RetornoIndustrial400()
-          .Com("detalhe", {Entrada::CodigoEmpresa, 18, 37, "Código da empresa"})
-          .Mais("detalhe", {Col("CODIGO_EMPRESA_BANCO"), 18, 37, "Código da empresa", Reading::Digits})
-          .Com("detalhe", {Col("NOSSO_NUMERO"), 65, 76, "Nosso número"})
-          .Mais("detalhe", {Col("VALOR_DESPESA"), 189, 201, "Outras despesas", Reading::Amount, 2})
-          .Com("detalhe", {Col("DATA_CREDITO"), 296, 301, "Data do crédito", Reading::DateDdMmYy})
-          .Com("detalhe", {Entrada::Motivos, 302, 321, "Motivos da ocorrência"})
-          .ComRegra("detalhe", CreditoCaucionado),
-      {"7", "8"});
+  return RetornoIndustrial400()
+      .Com("detalhe", {Entrada::CodigoEmpresa, 18, 37, "Código da empresa"})
+      .Mais("detalhe", {Col("CODIGO_EMPRESA_BANCO"), 18, 37, "Código da empresa", Reading::Digits})
+      .Com("detalhe", {Col("NOSSO_NUMERO"), 65, 76, "Nosso número"})
+      .Mais("detalhe", {Col("VALOR_DESPESA"), 189, 201, "Outras despesas", Reading::Amount, 2})
+      .Com("detalhe", {Col("DATA_CREDITO"), 296, 301, "Data do crédito", Reading::DateDdMmYy})
+      .Com("detalhe", {Entrada::Motivos, 302, 321, "Motivos da ocorrência"})
+      .ComRegra("detalhe", CreditoCaucionado)
+      .TambemComo("detalhe", {"7", "8"});
 }
 
 }  // namespace

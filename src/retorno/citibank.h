@@ -1,7 +1,6 @@
-// The CNAB 400 returns of Citibank (745) and of the banks read the same way
-// (HSBC, Unibanco and BIC as they are added). Citibank answers with the title
-// key its remittance wrote, so the title is taken as read, and sends its
-// events in records of type "1", "7" or "8".
+// The CNAB 400 return of Citibank (745). Citibank answers with the title key
+// its remittance wrote, so the title is taken as read, and sends its events in
+// records of type "1", "7" or "8", as BIC does.
 #pragma once
 
 #include <string>

@@ -137,9 +137,9 @@ std::vector<Importador> ImportadoresCorrespondente() {
       Membro("daycoval_102018", 707, "o Banco Daycoval", "o Daycoval.",
              ComDataDaOperacao(ComNumeroDoCorrespondente(daycoval, 70)), MotivosDaycoval)
           .Resumo("como daycoval, com o número do correspondente"),
-      Membro("fibrav3", 224, "o Banco Fibra", "o Fibra.", Fibra(70), MotivosFibra)
+      Membro("fibrav3", 224, "o Banco Fibra", "o Fibra.", Fibra(70), MotivosFibraCorrespondente)
           .Resumo("layout de correspondente, tabelas de motivos próprias"),
-      Membro("fibrav4", 224, "o Banco Fibra", "o Fibra.", Fibra(73), MotivosFibra)
+      Membro("fibrav4", 224, "o Banco Fibra", "o Fibra.", Fibra(73), MotivosFibraCorrespondente)
           .Resumo("como fibrav3, nosso número em 63-73; exportado duas vezes"),
       Membro("sofisa", 637, "o Banco Sofisa", "o Sofisa.", Sofisa(70), MotivosCorrespondente)
           .Resumo("registros \"1\", \"7\" e \"8\""),

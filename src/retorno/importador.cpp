@@ -65,7 +65,7 @@ TipoPreparado PreparaTipo(const TipoDeRegistro& tipo, const Importador& importad
 // What an event record gives the look-ups.
 struct Entradas {
   std::string codigo_empresa;
-  double chave_titulo = 0, chave_conta = 0, numero_conta = 0, carteira = 0;
+  double chave_titulo = 0, chave_conta = 0, numero_conta = 0, carteira = 0, identificador = 0;
   std::optional<std::string> motivos;
   std::optional<std::string> nosso_numero_alternativo;
   std::optional<std::string> nosso_numero_curto;
@@ -158,7 +158,9 @@ class LeitorDeclarado : public LeitorRetorno {
     std::vector<std::string> textos(t.campos.size());
     for (size_t i = 0; i < t.campos.size(); ++i) {
       const Campo& c = t.campos[i];
-      if (c.destino.entrada != Entrada::Nenhuma) textos[i] = r.Copy(c.primeiro, c.ultimo - c.primeiro + 1);
+      if (c.destino.entrada == Entrada::Nenhuma) continue;
+      const size_t largura = static_cast<size_t>(c.ultimo - c.primeiro + 1);
+      textos[i] = c.posicional ? r.CopyPosicional(c.primeiro, largura) : r.Copy(c.primeiro, largura);
     }
     return textos;
   }
@@ -228,6 +230,9 @@ class LeitorDeclarado : public LeitorRetorno {
         case Entrada::NossoNumeroCurto:
           e.nosso_numero_curto = texto;
           break;
+        case Entrada::IdentificadorTitulo:
+          e.identificador = numero;
+          break;
         case Entrada::Arquivo:
         case Entrada::Nenhuma:
           break;
@@ -244,10 +249,12 @@ class LeitorDeclarado : public LeitorRetorno {
     ++eventos_;
     const std::vector<std::string> textos = Textos(*p.tipo, r);
     const Entradas e = Preenche(p, textos);
-    double titulo = bancos_.titulo == kTituloComoLido
-                        ? e.chave_titulo
-                        : LocalizaTitulo(ctx_, ds.FieldByName("NOSSO_NUMERO").AsString(), conta_titulos_,
-                                         e.chave_titulo, bancos_.titulo);
+    double titulo = e.identificador > 0 ? LocalizaTituloIdentificador(ctx_, e.identificador) : 0;
+    if (titulo == 0)
+      titulo = bancos_.titulo == kTituloComoLido
+                   ? e.chave_titulo
+                   : LocalizaTitulo(ctx_, ds.FieldByName("NOSSO_NUMERO").AsString(), conta_titulos_, e.chave_titulo,
+                                    bancos_.titulo);
     if (titulo == 0 && e.nosso_numero_curto)
       titulo = LocalizaTitulo(ctx_, *e.nosso_numero_curto, conta_titulos_, 0, bancos_.titulo);
     if (titulo == 0 && e.nosso_numero_alternativo) {
@@ -255,10 +262,12 @@ class LeitorDeclarado : public LeitorRetorno {
       titulo = LocalizaTitulo(ctx_, *e.nosso_numero_alternativo, conta_titulos_, 0, bancos_.titulo);
     }
     ds.FieldByName("SEQUENCIAL_TITULO_RECEBER").SetFloat(titulo);
-    const ContaEncontrada conta =
-        LocalizaConta(ctx_, {e.codigo_empresa, e.chave_conta, e.carteira, titulo, e.numero_conta, bancos_.conta});
-    ds.FieldByName("SEQUENCIAL_CONTA_CORRENTE").SetFloat(conta.conta_credito);
-    ds.FieldByName("SEQUENCIAL_CONTA_ORIGINAL").SetFloat(conta.conta_titulo);
+    ContaEncontrada conta;
+    if (bancos_.conta != kSemConta) {
+      conta = LocalizaConta(ctx_, {e.codigo_empresa, e.chave_conta, e.carteira, titulo, e.numero_conta, bancos_.conta});
+      ds.FieldByName("SEQUENCIAL_CONTA_CORRENTE").SetFloat(conta.conta_credito);
+      ds.FieldByName("SEQUENCIAL_CONTA_ORIGINAL").SetFloat(conta.conta_titulo);
+    }
     const UltimoEvento evento{0, titulo, conta.conta_titulo, conta.conta_credito, conta.caucionada};
     Conclui(p, textos, e, evento);
     ultimo_ = evento;

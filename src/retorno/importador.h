@@ -42,6 +42,7 @@ enum class Entrada : std::uint8_t {
   CodigoEmpresa,  // the company's code at the bank (text), for LocalizaConta
   Motivos,        // reason codes, decoded with the importer's table into MOTIVO_REJEICAO
   NossoNumeroAlternativo,  // tried when NOSSO_NUMERO finds no title, and then NOSSO_NUMERO
+  IdentificadorTitulo,     // the fund's identifier of the title (LocalizaTituloIdentificador), tried first
   Arquivo,        // kept under its name for the records after it (a header's credit date)
   Carteira,       // the bank's portfolio (a number), for LocalizaConta
   Nenhuma,        // read by no one; described for the file inspector
@@ -69,6 +70,9 @@ struct Campo {
   std::string rotulo;  // as the bank manual names the field
   text::Reading leitura = text::Reading::Text;
   int decimais = 0;
+  // Read position by position (a row of flags): the characters as they stand,
+  // blanks kept, so that the n-th character is the field's n-th position.
+  bool posicional = false;
 };
 
 // Whether the row of an event settles the title: its occurrence is one of the
@@ -146,6 +150,9 @@ constexpr double kBancoDoLote = 0;
 constexpr double kNenhumBanco = -1;
 // No LocalizaTitulo: the title key is taken as read.
 constexpr double kTituloComoLido = -2;
+// No LocalizaConta: the row's accounts are left unwritten (a fund's file, whose
+// titles are found without an account).
+constexpr double kSemConta = -3;
 struct Bancos {
   double nome = kBancoDoLote;     // ValidaNomeArquivoRetorno
   double titulo = kBancoDoLote;   // LocalizaTitulo

@@ -2,19 +2,24 @@
 
 #include <stdexcept>
 
+#include "retorno/bic.h"
 #include "retorno/bradesco.h"
 #include "retorno/brasil.h"
 #include "retorno/caixa.h"
 #include "retorno/citibank.h"
 #include "retorno/cnab240.h"
-#include "retorno/fibra.h"
 #include "retorno/correspondente.h"
-#include "retorno/indusval.h"
+#include "retorno/creditpartners.h"
+#include "retorno/fibra.h"
+#include "retorno/hsbc.h"
 #include "retorno/industrial.h"
+#include "retorno/indusval.h"
 #include "retorno/itau.h"
 #include "retorno/safra.h"
 #include "retorno/santander.h"
 #include "retorno/sicredi.h"
+#include "retorno/unibanco.h"
+#include "retorno/votorantim.h"
 
 namespace cobranca::retorno {
 
@@ -41,10 +46,17 @@ const std::vector<Importador>& Importadores() {
     for (Importador& i : ImportadoresIndusval()) todos.push_back(std::move(i));
     // Citibank, HSBC, Unibanco and BIC
     for (Importador& i : ImportadoresCitibank()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresHsbc()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresUnibanco()) todos.push_back(std::move(i));
+    for (Importador& i : ImportadoresBic()) todos.push_back(std::move(i));
     // Fibra
     for (Importador& i : ImportadoresFibra()) todos.push_back(std::move(i));
     // the correspondent-bank return and its members
     for (Importador& i : ImportadoresCorrespondente()) todos.push_back(std::move(i));
+    // the Credit Partners fund
+    for (Importador& i : ImportadoresCreditPartners()) todos.push_back(std::move(i));
+    // Votorantim, Banco do Nordeste, Rural and Cruzeiro do Sul
+    for (Importador& i : ImportadoresVotorantim()) todos.push_back(std::move(i));
     return todos;
   }();
   return importadores;

@@ -36,6 +36,15 @@ std::string_view Registro::Trecho(size_t posicao, size_t largura) const {
 
 std::string Registro::Copy(size_t posicao, size_t largura) const { return text::Cp1252ToUtf8(Trecho(posicao, largura)); }
 
+std::string Registro::CopyPosicional(size_t posicao, size_t largura) const {
+  std::string s(largura, ' ');
+  if (posicao >= 1 && posicao <= bytes_.size()) {
+    const std::string_view trecho = bytes_.substr(posicao - 1, largura);
+    s.replace(0, trecho.size(), trecho);
+  }
+  return text::Cp1252ToUtf8(s);
+}
+
 void Registro::ExigeTamanho(size_t ultima_posicao) const {
   if (bytes_.size() < ultima_posicao)
     throw std::runtime_error("registro com " + std::to_string(bytes_.size()) + " caracteres, o leiaute lê até a posição " +

@@ -24,6 +24,9 @@ class Registro {
   // The `largura` characters from `posicao` (1-based), without surrounding blanks
   // and control characters.
   std::string Copy(size_t posicao, size_t largura) const;
+  // The same `largura` characters as they stand, blanks kept and blanks for
+  // positions past the end: a field read position by position.
+  std::string CopyPosicional(size_t posicao, size_t largura) const;
   // The same characters as they are on disk, without a copy: for the ASCII codes
   // that tell records apart.
   std::string_view Trecho(size_t posicao, size_t largura) const;

@@ -275,20 +275,25 @@ const std::vector<TitleNumberRule>& TitleNumberRules() {
        {&kModulo11}},
       // Voiter, Cobrança CNAB 400 (registro Itaú): nosso número (8) com DAC módulo 10.
       {"VOITER", {{"número", Role::kNumber, 8}}, {&kModulo10}},
-      // BIC Banco, Cobrança CNAB 400: agência + nosso número (6), módulo 11 base 9.
+      // BIC Banco, Cobrança CNAB 400: agência + nosso número (6), módulo 11 base 9. No worked
+      // example of BIC's manual was at hand to check the digit against.
       {"BICBANCO", {{"agência", Role::kKey, 4}, {"número", Role::kNumber, 6}}, {&kModulo11}},
-      // Unibanco, Cobrança Registrada CNAB 400: nosso número (10), módulo 11 base 9.
+      // Unibanco, Cobrança Registrada CNAB 400: nosso número (10), módulo 11 base 9. No worked
+      // example of Unibanco's manual was at hand to check the digit against.
       {"UNIBANCO", {{"número", Role::kNumber, 10}}, {&kModulo11}},
       // Safra, Cobrança CNAB 400: nosso número (8), módulo 11 base 9, resto 0 -> 1.
       {"SAFRA", {{"número", Role::kNumber, 8}}, {&kSafra}},
       // Banco Rural, Cobrança CNAB 400: identificação da empresa + nosso número (7), módulo 11.
       {"RURAL", {{"identificação da empresa", Role::kKey, 1, 20}, {"número", Role::kNumber, 7}}, {&kModulo11}},
-      // Citibank, Cobrança CNAB 400: nosso número (11), módulo 11 base 9.
+      // Citibank, Cobrança CNAB 400: nosso número (11), módulo 11 base 9. No worked example of
+      // Citibank's manual was at hand to check the digit against.
       {"CITIBANK", {{"número", Role::kNumber, 11}}, {&kModulo11}},
       // Santander, Cobrança CNAB 400/240: nosso número de 7 (400) até 12 (240) posições,
       // módulo 11 base 9, restos 0 e 1 -> 0, resto 10 -> 1.
       {"SANTANDER", {{"número", Role::kNumber, 7, 12}}, {&kModulo11}},
-      // HSBC, Cobrança Registrada CNAB 400: nosso número (10), módulo 11 base 7.
+      // HSBC, Cobrança Registrada CNAB 400 (Manual Técnico Módulo I): nosso número (10), módulo
+      // 11 base 7. The manual's own worked example was not at hand; a printed CSB boleto's
+      // 1716057195-0 agrees.
       {"HSBC", {{"número", Role::kNumber, 10}}, {&kModulo11Base7}},
       // Sicredi, Manual do Beneficiário CNAB 400: cooperativa (4) + posto (2) + beneficiário (5)
       // + AA/BNNNNN (ano, byte de geração, sequência), módulo 11 base 9.

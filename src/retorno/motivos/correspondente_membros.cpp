@@ -44,7 +44,7 @@ const TabelaMotivos& MotivosDaycoval() {
   return tabela;
 }
 
-const TabelaMotivos& MotivosFibra() {
+const TabelaMotivos& MotivosFibraCorrespondente() {
   static const TabelaMotivos tabela = DoCorrespondente({
       {3, {"03", "04", "05", "06", "08", "10", "14", "19", "20", "21", "22", "25", "26", "27", "28", "29", "30",
            "36", "37", "38", "39", "42", "43", "44", "46", "51", "52", "53", "54", "55", "56", "57", "58", "60",

@@ -79,9 +79,15 @@ const TabelaMotivos& MotivosFibra();
 // The correspondent-bank members' own tables: the codes each bank's layout
 // lists for an occurrence, with the correspondent-bank descriptions.
 const TabelaMotivos& MotivosDaycoval();
-const TabelaMotivos& MotivosFibra();
+const TabelaMotivos& MotivosFibraCorrespondente();
 const TabelaMotivos& MotivosRendimento();
 // Banco Prosper: any reason of a refused entry (03) reads "-".
 const TabelaMotivos& MotivosProsper();
+// HSBC, Cobrança Registrada CNAB 400, retorno: the error code at 302-303 of a settlement (06).
+const TabelaMotivos& MotivosHsbc();
+// Unibanco, Cobrança Registrada CNAB 400, retorno: up to three reasons at 380-385, for every occurrence.
+const TabelaMotivos& MotivosUnibanco();
+// BIC Banco, Cobrança CNAB 400, retorno: the reason at 135-136.
+const TabelaMotivos& MotivosBic();
 
 }  // namespace cobranca::retorno
