@@ -143,6 +143,14 @@ TEST(LayoutsCatalogue, RowsAsTheDeclarationsGiveThem) {
        {"indices", "1"},
        {"banco", ""},
        {"cabecalho_ou_assunto", "DESC_BANCO_CORRESPONDENTE (18)"}},
+      // a header whose bank field lies elsewhere, or names the configured bank
+      {{"exportacao", "ex_gera_remessa_cobranca_votorantim"},
+       {"banco", "655"},
+       {"cabecalho_ou_assunto", "77-99: \"655BANCO VOTORANTIM S/A\""}},
+      {{"exportacao", "ex_gera_remessa_cobranca_zfac"}, {"banco", ""}, {"cabecalho_ou_assunto", "78-95: brancos(18)"}},
+      {{"exportacao", "ex_gera_remessa_cobranca_rural"},
+       {"banco", ""},
+       {"cabecalho_ou_assunto", "CODIGO_BANCO_REMESSA (3), \"RURAL          \""}},
       {{"exportacao", "ex_importa_retorno_cobranca_bradesco"},
        {"indices", "1, 2"},
        {"banco", "237"},
@@ -158,6 +166,8 @@ TEST(LayoutsCatalogue, RowsAsTheDeclarationsGiveThem) {
       {{"exportacao", "ex_importa_retorno_cobranca_banestes"},
        {"indices", "1"},
        {"banco", "21 (consultas: 604)"}},
+      {{"exportacao", "ex_importa_retorno_cobranca_creditpartners"},
+       {"banco", "237 (título: 341, conta: sem consulta, liquidação: nenhum)"}},
       {{"exportacao", "ex_importa_retorno_cobranca_trend_bank"},
        {"banco", "237 (título: como lido, conta: nenhum, liquidação: nenhum)"}},
   };

@@ -97,7 +97,7 @@ std::vector<Field> Layout::HeaderBankFields() const {
   std::vector<Field> fields;
   for (const Field& f : header->record.fields)
     for (const auto& [first, last] : spans)
-      if (f.first <= last && f.last >= first) {
+      if (f.first >= first && f.first <= last) {
         fields.push_back(f);
         break;
       }

@@ -80,9 +80,9 @@ class Layout {
   std::optional<std::vector<int>> Indexes() const;
   // A few words on what sets the layout apart, for the catalogue of exports.
   const std::string& summary() const { return summary_; }
-  // The fields of the first header record that name the bank: 77-94 of a
-  // CNAB 400 header (a field reaching past them is taken whole), 1-3 and
-  // 103-132 of a CNAB 240 file header.
+  // The fields of the first header record that name the bank: those that
+  // begin within 77-94 of a CNAB 400 header (a field reaching past them is
+  // taken whole), within 1-3 and 103-132 of a CNAB 240 file header.
   std::vector<Field> HeaderBankFields() const;
 
   // Each record as a position table (of this layout itself, not of its

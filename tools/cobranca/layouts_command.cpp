@@ -83,6 +83,7 @@ std::string Bank(double code) {
   if (code == retorno::kBancoDoLote) return "do lote";
   if (code == retorno::kNenhumBanco) return "nenhum";
   if (code == retorno::kTituloComoLido) return "como lido";
+  if (code == retorno::kSemConta) return "sem consulta";
   return std::to_string(static_cast<long long>(code));
 }
 
