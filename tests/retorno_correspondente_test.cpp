@@ -114,7 +114,7 @@ class RetornoCorrespondenteTest : public testing::RetornoImportacaoTeste {
   void Importa(const Membro& m, const std::string& conteudo, int indice = 1) {
     tela().codigo_banco = m.banco;
     tela().sequencial_conta_corrente = m.conta;
-    ImportaComo(Exportacao(m), "retorno_correspondente.ret", conteudo, indice);
+    ImportaComo(Exportacao(m).c_str(), "retorno_correspondente.ret", conteudo, indice);
   }
   std::string Texto(size_t linha, const char* coluna) {
     const db::Value v = Coluna(linha, coluna);

@@ -217,6 +217,7 @@ Layout Febraban() {
   guard.indexes = {0, 1};
   guard.general_refusal = "Layout não disponível para o Banco informado.";
   Layout l("ex_gera_remessa_cobranca_cnab240");
+  l.Summarised("CNAB 240 da FEBRABAN");
   l.Guarded(std::move(guard))
       .Add(Part::Header, HeaderArquivo())
       .Add(Part::Header, HeaderLote())

@@ -20,6 +20,7 @@ Cell NossoNumeroProprio() { return Z(Col("NOSSO_NUMERO")).First(11).U(); }
 
 Layout AbcBrasil() {
   Layout l = RemessaIndustrialBrasil().Member("ex_gera_remessa_cobranca_abc_brasil");
+  l.Summarised("campos do banco correspondente");
   l.Guarded(Cnab400Guard({1}, "o Banco ABC Brasil")).Remove("sacador");
   Redefine(l, "header", {
                             {27, 46, "Código da empresa", Z(Col("IDENTIFICACAO_EMPRESA_COBRANCA")).First(20)},
@@ -66,6 +67,7 @@ Layout AbcBrasil() {
 // and Banco Industrial's guarantor and invoice records.
 Layout AbcBrasilV2() {
   Layout l = RemessaAbcBrasil().Member("ex_gera_remessa_cobranca_abc_brasilv2");
+  l.Summarised("tipos 5 e 4");
   Redefine(l, "detalhe", {
       {63, 73, "Nosso número",
        ByBank({{341, Lit("00000000000")}}, When(CarteiraSeis(), NossoNumeroProprio(), Lit("00000000000")))},

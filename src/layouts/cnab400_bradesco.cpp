@@ -91,6 +91,7 @@ Record Detalhe() {
 
 Layout Build() {
   Layout l("ex_gera_remessa_cobranca_bradesco");
+  l.Summarised("layout de referência; o CNAB 444 acrescenta a chave de acesso da NF-e");
   l.Guarded(Cnab400Guard({1, 2}, "o Banco Bradesco"))
       .Prepares(kBeneficiario, Seq({N(4, Col("CARTEIRA_IMPRESSAO")), N(5, Col("PREFIXO_AGENCIA")),
                                     N(7, Col("CONTA_CORRENTE")), N(1, Col("DIGITO_CONTA_CORRENTE"))}))

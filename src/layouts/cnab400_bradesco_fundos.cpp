@@ -70,12 +70,14 @@ Record NotaFiscal() {
 
 Layout BradescoFactoring() {
   Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_bradesco_factoring");
+  l.Summarised("variante da referência para factoring");
   l.Guarded(Cnab400Guard({1}, "o Banco Bradesco")).Replace("detalhe", {SoEndereco(), SemChaveNfe()});
   return l;
 }
 
 Layout Sulinvest() {
   Layout l = BradescoFactoring().Member("ex_gera_remessa_cobranca_sulinvest");
+  l.Summarised("variante da referência");
   l.Replace("detalhe", {
       {335, 394, "Telefone do pagador",
        When(IntegerIs("IMPRIME_SACADOR_AVALISTA", 1), A(Col("FONE_CLIENTE")).U().R(), Blank())},
@@ -86,6 +88,7 @@ Layout Sulinvest() {
 // A discounted portfolio sends the net value and no discount or abatement.
 Layout ValeCred() {
   Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_vale_cred");
+  l.Summarised("variante da referência para uma factoring");
   l.Guarded(DuasRecusas({1}, "a factoring Vale Cred", "a Factoring Vale Cred"))
       .Replace("detalhe", {
           {63, 65, "Código do banco a ser debitado", Lit("237")},
@@ -105,6 +108,7 @@ Layout ValeCred() {
 
 Layout Athena() {
   Layout l = RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_athena");
+  l.Summarised("a referência com o código e o nome do fundo");
   l.Guarded(Cnab400Guard({1, 2}, "o Banco Athena"))
       .Replace("header", {{77, 94, "Número e nome do banco", A(Lit("000ATHENABANCO"))}})
       .Replace("detalhe", {
@@ -118,6 +122,7 @@ Layout Athena() {
 
 Layout SifraBradesco() {
   Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_sifra_bradesco");
+  l.Summarised("acrescenta o registro de notas fiscais, tipo 4");
   l.Guarded(Cnab400Guard({1, 2}, "o Banco Bradesco"))
       .Replace("detalhe", {
           {71, 82, "Nosso número", NossoNumeroBradesco("NOSSO_NUMERO_BRADESCO")},
@@ -132,6 +137,7 @@ Layout SifraBradesco() {
 
 Layout SifraOpiniao() {
   Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_sifra_opiniao");
+  l.Summarised("variante da referência");
   l.Guarded(DuasRecusas({1}, "o Banco Sifra - Opiniao", "o Banco Bradesco"))
       .Replace("detalhe", {
           {21, 37, "Identificação da empresa beneficiária no banco", Zeros()},
@@ -166,6 +172,7 @@ Field NumeroProprio() { return {395, 400, "Número sequencial do registro", N(Se
 const Layout& RemessaBradescoSacador() {
   static const Layout layout = [] {
     Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_bradesco_sacador");
+    l.Summarised("o sacador/avalista nos campos da empresa");
     l.Guarded(Cnab400Guard({1, 2}, "o Banco Bradesco")).Replace("detalhe", {SoEndereco(), SacadorAvalistaPreenchido()});
     return l;
   }();

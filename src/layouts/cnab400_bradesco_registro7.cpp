@@ -95,12 +95,14 @@ Layout ComRegistro7(Layout l, std::string_view para) {
 }
 
 Layout BradescoSacadorRegistro7() {
-  return ComRegistro7(RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_bradesco_sacador_registro7"),
-                      "o Banco Bradesco");
+  Layout l = RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_bradesco_sacador_registro7");
+  l.Summarised("acrescenta o registro do endereço do sacador/avalista, tipo 7");
+  return ComRegistro7(std::move(l), "o Banco Bradesco");
 }
 
 Layout QiQuata() {
   Layout l = RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_qi_quata");
+  l.Summarised("registro tipo 7");
   l.Replace("header", {
       {27, 46, "Código da empresa", A(Col("IDENTIFICACAO_EMPRESA_COBRANCA"))},
       {77, 94, "Número e nome do banco", A(Lit("329QI SCD"))},
@@ -111,6 +113,7 @@ Layout QiQuata() {
 // The payer's address as the reference writes it, street, city and state.
 Layout Uy3() {
   Layout l = RemessaBradesco().Member("ex_gera_remessa_cobranca_uy3");
+  l.Summarised("registro tipo 7");
   l.Replace("header", {{77, 94, "Número e nome do banco", A(Lit("457UY3"))}})
       .Replace("detalhe", {SacadorAvalistaPreenchido()});
   return ComRegistro7(std::move(l), "o Banco UY3");
@@ -124,6 +127,7 @@ Source PorcentagemMultaBocom() {
 
 Layout Bocombbm() {
   Layout l = RemessaBradescoSacador().Member("ex_gera_remessa_cobranca_bocombbm");
+  l.Summarised("registro tipo 7");
   l.Replace("header", {
       {12, 26, "Literal serviço", Lit("COBRANCA       ")},
       {27, 46, "Código da empresa", Z(Col("IDENTIFICACAO_EMPRESA_COBRANCA")).First(20)},

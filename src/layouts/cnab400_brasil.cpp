@@ -181,6 +181,7 @@ Layout Build() {
   Guard guard = Cnab400Guard({1}, "o Banco do Brasil");
   guard.check = ConvenioRecusado;
   Layout l("ex_gera_remessa_cobranca_brasil");
+  l.Summarised("CBR641: convênios de 7 dígitos, detalhe tipo 7, registro de multa tipo 5");
   l.Guarded(std::move(guard))
       .Add(Part::Header, Header())
       .Add(Part::Detail, Detalhe())
@@ -191,6 +192,7 @@ Layout Build() {
 
 Layout Cbr641SetePosicoes() {
   Layout l = RemessaBrasil().Member("ex_gera_remessa_cobranca_brasil_cbr641_7pos");
+  l.Summarised("variante do CBR641");
   l.Replace("detalhe", {
       {89, 91, "Prefixo do título", Blank()},
       {143, 147, "Prefixo da agência cobradora e dígito", Lit("0000 ")},
@@ -209,6 +211,7 @@ Layout FidcsExodus() {
   guard.general_refusal = "Layout não disponível para o Banco do Brasil com a utilização da Factoring FIDCS EXODUS.";
   guard.check = ConvenioRecusado;
   Layout l = RemessaBrasil().Member("ex_gera_remessa_cobranca_fidcs_exodus");
+  l.Summarised("CBR641 por um fundo");
   l.Guarded(std::move(guard))
       .Remove("multa")
       .Replace("detalhe", {

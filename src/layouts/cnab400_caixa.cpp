@@ -201,6 +201,7 @@ Record Mensagem() {
 
 Layout Caixa() {
   Layout l("ex_gera_remessa_cobranca_caixa");
+  l.Summarised("registro de mensagem do boleto, tipo 2");
   l.Guarded(Cnab400Guard({1}, "o Banco Caixa"))
       .Add(Part::Header, Header())
       .Add(Part::Detail, Detalhe())
@@ -218,6 +219,7 @@ Field BeneficiarioSeteDigitos() {
 // detail does: the six digits of the base cannot hold it.
 Layout CaixaV2() {
   Layout l = Caixa().Member("ex_gera_remessa_cobranca_caixav2");
+  l.Summarised("variante da Caixa");
   l.Replace("header", {
                           {31, 37, "Código do beneficiário", Z(7, Col("CODIGO_EMPRESA_BANCO"))},
                           {38, 46, "Uso exclusivo CAIXA", Blank()},

@@ -167,7 +167,8 @@ Record DetalheCitibank() {
 
 Layout Citibank() {
   return Membro("ex_gera_remessa_cobranca_citibank", "o Banco CitiBank", HeaderCitibank(), DetalheCitibank(),
-                Cnab400Trailer(Z(Col("TOTAL_LINHAS"))));
+                Cnab400Trailer(Z(Col("TOTAL_LINHAS"))))
+      .Summarised("Citibank");
 }
 
 // --- HSBC ---
@@ -239,7 +240,8 @@ Record DetalheHsbc() {
 
 Layout Hsbc() {
   return Membro("ex_gera_remessa_cobranca_hsbc", "o Banco HSBC", HeaderHsbc(), DetalheHsbc(),
-                Cnab400Trailer(Z(Col("TOTAL_LINHAS"))));
+                Cnab400Trailer(Z(Col("TOTAL_LINHAS"))))
+      .Summarised("HSBC");
 }
 
 // --- Unibanco ---
@@ -317,7 +319,8 @@ Record TrailerUnibanco() {
 
 Layout Unibanco() {
   return Membro("ex_gera_remessa_cobranca_unibanco", "o Banco Unibanco", HeaderUnibanco(), DetalheUnibanco(),
-                TrailerUnibanco());
+                TrailerUnibanco())
+      .Summarised("Unibanco");
 }
 
 // --- BIC ---
@@ -433,6 +436,7 @@ Record RegistroDoisBic() {
 Layout Bic() {
   Layout l = Membro("ex_gera_remessa_cobranca_bic", "o Banco BIC", HeaderBic(), DetalheBic(),
                     Cnab400Trailer(Z(Sequence())));
+  l.Summarised("segundo registro, tipo 2, para cada linha");
   l.AddAfter("detalhe", RegistroDoisBic());
   return l;
 }

@@ -55,6 +55,7 @@ std::shared_ptr<Layout> OriginalOuPan(const Layout& l) {
 
 Layout CorrespondenteAutbank() {
   Layout l = RemessaAbcBrasil().Member("ex_gera_remessa_cobranca_correspondente_autbank");
+  l.Summarised("bancos 212 e 623; registro de aviso, tipo 2");
   l.Guarded(Cnab400Guard({1}, "o Banco informado"));
   l.Replace("header", {
       {27, 46, "Código da empresa", Identificacao()},

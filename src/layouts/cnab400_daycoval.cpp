@@ -37,6 +37,7 @@ Record NotaFiscal() {
 
 Layout Daycoval() {
   Layout l = RemessaIndustrialBrasil().Member("ex_gera_remessa_cobranca_daycoval");
+  l.Summarised("registro de notas fiscais, tipo 4");
   l.Guarded(Cnab400Guard({1}, "o Banco Daycoval")).Remove("sacador");
   l.Replace("header", {
       {27, 46, "Código da empresa", S(Col("IDENTIFICACAO_EMPRESA_COBRANCA")).First(20)},
@@ -61,6 +62,7 @@ Layout Daycoval() {
 
 Layout DaycovalV1() {
   Layout l = Daycoval().Member("ex_gera_remessa_cobranca_daycovalv1");
+  l.Summarised("variante do Daycoval");
   l.Replace("detalhe", {
       {161, 173, "Juros de mora por dia", Zeros()},
       {180, 192, "Valor do desconto", Z(SomaDescontoAbatimento()).InCents()},
@@ -71,6 +73,7 @@ Layout DaycovalV1() {
 
 Layout Daycoval102018() {
   Layout l = Daycoval().Member("ex_gera_remessa_cobranca_daycoval_102018");
+  l.Summarised("variante do Daycoval");
   l.Replace("detalhe", {
       {2, 3, "Tipo de inscrição da empresa", Z(Col("TIPO_INSCRICAO_SACADOR2")).First(2)},
       {4, 17, "Número de inscrição da empresa", Inscricao(Col("INSCRICAO_EMPRESA_SACADOR"))},
@@ -95,6 +98,7 @@ Layout Daycoval102018() {
 
 Layout DaycovalV2() {
   Layout l = Daycoval102018().Member("ex_gera_remessa_cobranca_daycovalv2");
+  l.Summarised("variante do Daycoval");
   l.Replace("detalhe", DescontoSomadoAoAbatimento());
   return l;
 }

@@ -118,7 +118,8 @@ Layout Referencia(const char* export_name, const char* para, Record header, Reco
 
 Layout FactoringNa() {
   return Referencia("ex_gera_remessa_cobranca_factoring_na", "a Factoring NA", HeaderFaturizacao(),
-                    DetalheFactoringNa());
+                    DetalheFactoringNa())
+      .Summarised("layout \"FATURIZACAO\"");
 }
 
 // Every record after the header carries its number in the file.
@@ -175,6 +176,7 @@ Record MultaCreditPartners() {
 
 Layout CreditPartners(const Layout& factoring_na) {
   Layout l = factoring_na.Member("ex_gera_remessa_cobranca_creditpartners");
+  l.Summarised("layout \"FATURIZACAO\" com os tipos 4 e 3");
   l.Guarded(Cnab400Guard({1}, "a Credit Partners"))
       .Replace("header", {
           {47, 76, "Nome da empresa", Texto("NOME_EMPRESA", 30).U().R()},
@@ -255,11 +257,15 @@ Record DetalheZfac() {
   }};
 }
 
-Layout Zfac() { return Referencia("ex_gera_remessa_cobranca_zfac", "a Factoring ZFAC", HeaderZfac(), DetalheZfac()); }
+Layout Zfac() {
+  return Referencia("ex_gera_remessa_cobranca_zfac", "a Factoring ZFAC", HeaderZfac(), DetalheZfac())
+      .Summarised("layout de factoring de header curto");
+}
 
 // zfac's fields with the formatting routines' pictures, which cut to the width.
 Layout TrendBank(const Layout& zfac) {
   Layout l = zfac.Member("ex_gera_remessa_cobranca_trend_bank");
+  l.Summarised("layout de factoring de header curto");
   l.Guarded(Cnab400Guard({1}, "o Banco TrendBank"))
       .Replace("header", {
           {33, 40, "Código da empresa", N(Col("CODIGO_EMPRESA_BANCO"))},
@@ -320,6 +326,7 @@ Cell NossoNumeroKobold() {
 
 Layout Kobold(const Layout& zfac) {
   Layout l = zfac.Member("ex_gera_remessa_cobranca_kobold");
+  l.Summarised("dígito verificador vindo do banco de dados");
   l.Guarded(Cnab400Guard({1}, "a Factoring Kobold"))
       .Replace("header", {{48, 77, "Nome da empresa", Texto("NOME_EMPRESA", 30)}})
       .Replace("detalhe", {

@@ -15,6 +15,7 @@ Condition ComMulta() { return NumberAbove("PORCENTAGEM_MULTA", 0); }
 
 Layout Fibra() {
   Layout l = RemessaIndustrialBrasil().Member("ex_gera_remessa_cobranca_fibra");
+  l.Summarised("Fibra");
   l.Guarded(Cnab400Guard({1}, "o Banco Fibra")).Remove("sacador");
   Redefine(l, "header", {
                             {27, 38, "Código da empresa", Z(Col("IDENTIFICACAO_EMPRESA_COBRANCA"))},
@@ -51,6 +52,7 @@ Field BancoDoTitulo() { return {140, 142, "Código do banco", Z(Col("CODIGO_BANC
 
 Layout FibraV3() {
   Layout l = Fibra().Member("ex_gera_remessa_cobranca_fibra_v3");
+  l.Summarised("variante do Fibra");
   Redefine(l, "detalhe", {
                              {63, 70, "Zeros", Zeros()},
                              {71, 83, "Nosso número", Z(Col("NOSSO_NUMERO")).First(13).U()},
@@ -71,6 +73,7 @@ Field NumeroNoCorrespondente(const char* carteira) {
 
 Layout FibraV4() {
   Layout l = Fibra().Member("ex_gera_remessa_cobranca_fibra_v4");
+  l.Summarised("campos de multa, registro de notas fiscais, tipo 4");
   Redefine(l, "detalhe", {
       NumeroNoCorrespondente("6"),
       {74, 86, "Nosso número", Z(Col("NOSSO_NUMERO")).First(13).U()},
@@ -92,6 +95,7 @@ Layout FibraV4() {
 
 Layout FibraV5() {
   Layout l = FibraV4().Member("ex_gera_remessa_cobranca_fibra_v5");
+  l.Summarised("fibra_v4 com a inscrição do sacador/avalista");
   l.Replace("header", {{27, 46, "Código da empresa", S(Col("IDENTIFICACAO_EMPRESA_COBRANCA")).First(20)}});
   l.Replace("detalhe", {
       {2, 3, "Tipo de inscrição da empresa", Z(Col("TIPO_INSCRICAO_SACADOR2"))},

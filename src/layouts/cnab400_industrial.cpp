@@ -96,6 +96,7 @@ Record Detalhe() {
 
 Layout IndustrialBrasil() {
   Layout l("ex_gera_remessa_cobranca_industrial_brasil");
+  l.Summarised("registro do sacador/avalista, tipo 5");
   l.Guarded(Cnab400Guard({1}, "o Banco Industrial do Brasil"))
       .Add(Part::Header, Header())
       .Add(Part::Detail, Detalhe())
@@ -123,6 +124,7 @@ std::vector<Field> MultaV2() {
 
 Layout IndustrialBrasilV2() {
   Layout l = IndustrialBrasil().Member("ex_gera_remessa_cobranca_industrial_brasilv2");
+  l.Summarised("campos de multa, registro de notas fiscais, tipo 4");
   l.Replace("header", {NomeEmpresaOuBanco()});
   Redefine(l, "detalhe", Join({
       {
@@ -156,6 +158,7 @@ Layout IndustrialBrasilV2() {
 
 Layout IndustrialBrasilV3() {
   Layout l = IndustrialBrasilV2().Member("ex_gera_remessa_cobranca_industrial_brasilv3");
+  l.Summarised("variante do industrial_brasilv2");
   l.Replace("detalhe", {
                            {2, 3, "Tipo de inscrição da empresa",
                             When(CnpjDaEmpresa(), Z(Col("TIPO_INSCRICAO_EMPRESA")),
@@ -180,6 +183,7 @@ const Prepared kCodigoPine("CODIGO_EMPRESA_PINE");
 
 Layout Pine() {
   Layout l = IndustrialBrasilV2().Member("ex_gera_remessa_cobranca_pine");
+  l.Summarised("a forma do industrial_brasilv2");
   l.Guarded(Cnab400Guard({1}, "o Banco Pine S/A"))
       .Prepares(kCodigoPine, Calc({"CODIGO_EMPRESA_BANCO", "IDENTIFICACAO_EMPRESA_COBRANCA"}, [](const Row& r) {
                   const std::string codigo(remessa::Apara(r.Text(Column("CODIGO_EMPRESA_BANCO"))));
@@ -228,6 +232,7 @@ Record CopiaDe(const Layout& l, std::string_view nome, std::string novo) {
 
 Layout Banestes() {
   Layout l = IndustrialBrasil().Member("ex_gera_remessa_cobranca_banestes");
+  l.Summarised("segundo registro tipo 1 para o sacador/avalista");
   l.Guarded(ApenasCnab400("o Banco Banestes")).Remove("sacador");
   Redefine(l, "header", {
                             {27, 37, "Código da empresa", Z(Col("CODIGO_EMPRESA_BANCO")).First(11)},
@@ -375,6 +380,7 @@ Record MensagemPaulista() {
 
 Layout Paulista() {
   Layout l = IndustrialBrasil().Member("ex_gera_remessa_cobranca_paulista");
+  l.Summarised("registro de mensagem do boleto, tipo 2");
   l.Guarded(ApenasCnab400("o Banco Paulista")).Remove("sacador");
   Redefine(l, "header", {
                             NomeEmpresaOuBanco(),

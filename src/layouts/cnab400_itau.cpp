@@ -166,6 +166,7 @@ Layout Itau400(std::string export_name) {
 
 Layout ItauJan00() {
   Layout l("ex_gera_remessa_cobranca_itau_jan00");
+  l.Summarised("Itaú 400 e 444");
   l.Guarded(Cnab400Guard({1, 2}, "o Banco Itaú"))
       .Add(Part::Header, Header(), IndiceCnab400())
       .Add(Part::Header, Header444(), IndiceCnab444())
@@ -188,6 +189,7 @@ Source NumeroTituloInteiro() {
 
 Layout UbsPactual() {
   Layout l = Itau400("ex_gera_remessa_cobranca_ubspactual");
+  l.Summarised("variante do Itaú");
   l.Replace("header", {
                           {10, 11, "Código do serviço", Lit("18")},
                           {12, 26, "Literal serviço", S(Lit("CAUCAO RECEBIV"))},
@@ -204,6 +206,7 @@ Layout UbsPactual() {
 // under that name), agency 0504 and the account's number in the header.
 Layout ItauAntigo() {
   Layout l = Itau400("ex_gera_remessa_cobranca_itau");
+  l.Summarised("layout antigo, sobre a consulta do Itaú");
   l.Guarded(Guard::AnyIndex())
       .Reads("Q_ArquivoItau")
       // Itaú reads the account as five digits

@@ -136,6 +136,7 @@ Record Trailer() {
 const Layout& RemessaReal() {
   static const Layout real = [] {
     Layout l("ex_gera_remessa_cobranca_real");
+    l.Summarised("Banco Real, sobre a sua própria consulta, dois registros por linha");
     l.Guarded(Guard::AnyIndex())
         .Reads("Q_ArquivoReal")
         .Add(Part::Header, Header())

@@ -84,6 +84,7 @@ Record Detalhe() {
 
 Layout Rendimento() {
   Layout l("ex_gera_remessa_cobranca_rendimento");
+  l.Summarised("Rendimento");
   l.Guarded(Cnab400Guard({1}, "o Banco Rendimento"))
       .Add(Part::Header, Header())
       .Add(Part::Detail, Detalhe())
@@ -95,6 +96,7 @@ Layout Rendimento() {
 
 Layout RendimentoV2() {
   Layout l = RemessaRendimento().Member("ex_gera_remessa_cobranca_rendimento_v2");
+  l.Summarised("campos de multa, tipos 5 e 4");
   l.Replace("detalhe", {
                            {2, 3, "Tipo de inscrição da empresa", N(Col("TIPO_INSCRICAO_SACADOR2"))},
                            {4, 17, "Número de inscrição da empresa", Inscricao(Col("INSCRICAO_EMPRESA_SACADOR"))},
@@ -129,6 +131,7 @@ Layout RendimentoV2() {
 
 Layout Intercap() {
   Layout l = RemessaRendimento().Member("ex_gera_remessa_cobranca_intercap");
+  l.Summarised("Intercap");
   l.Guarded(Cnab400Guard({1}, "o Banco INTERCAP"));
   Redefine(l, "header", {
                             {27, 46, "Código da empresa", N(Col("CODIGO_EMPRESA_BANCO"))},
@@ -164,6 +167,7 @@ Layout Intercap() {
 
 Layout Indusval() {
   Layout l = RemessaRendimento().Member("ex_gera_remessa_cobranca_indusval");
+  l.Summarised("Indusval");
   Guard g;
   g.indexes = {1};
   g.general_refusal = "Layout não disponível para o Banco Indusval.";
@@ -285,7 +289,9 @@ Record DetalheVoiter() {
 }
 
 Layout Voiter() {
-  return Cnab400PelasLinhas("ex_gera_remessa_cobranca_voiter", GuardaVoiter(), HeaderVoiter(), DetalheVoiter());
+  Layout l = Cnab400PelasLinhas("ex_gera_remessa_cobranca_voiter", GuardaVoiter(), HeaderVoiter(), DetalheVoiter());
+  l.Summarised("recusa própria para o índice 2");
+  return l;
 }
 
 }  // namespace

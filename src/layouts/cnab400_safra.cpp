@@ -108,6 +108,7 @@ Record Detalhe() {
 Layout Safra() {
   Layout l =
       Cnab400PelasLinhas("ex_gera_remessa_cobranca_safra", Cnab400Guard({1}, "o Banco Safra"), Header(), Detalhe());
+  l.Summarised("Safra");
   l.Replace("trailer", {
       {369, 376, "Quantidade de títulos", Z(Col("QTD_TITULOS"))},
       {377, 391, "Valor total dos títulos", Amount(2, Col("VALOR_TOTAL_TITULOS"))},
@@ -125,6 +126,7 @@ Layout& NumeraRemessa(Layout& l, Cell numero) {
 
 Layout SafraV1() {
   Layout l = Safra().Member("ex_gera_remessa_cobranca_safrav1");
+  l.Summarised("campos de multa");
   NumeraRemessa(l, RemessaTresPrimeiros());
   l.Replace("detalhe", {
       {157, 158, "Primeira instrução", When(NumberAbove(kMora.name(), 0), Lit("01"), Lit("08"))},
@@ -167,6 +169,7 @@ Cell AbatimentoNoDetalhe() { return When(AbatimentoEmRegistroProprio(), Zeros(),
 
 Layout SafraV2() {
   Layout l = SafraV1().Member("ex_gera_remessa_cobranca_safrav2");
+  l.Summarised("registro de abatimento, tipo 6");
   NumeraRemessa(l, RemessaInteira());
   l.Replace("detalhe", {
       {174, 179, "Data limite para desconto",
@@ -219,6 +222,7 @@ Cell MultaNoAbatimento() {
 
 Layout SafraV3() {
   Layout l = SafraV2().Member("ex_gera_remessa_cobranca_safrav3");
+  l.Summarised("registro de abatimento, tipo 6");
   l.Replace("detalhe", {
       {157, 160, "Primeira e segunda instrução",
        S(Calc({kInstrucao.name(), kMora.name(), kMulta.name(), kTipoCobranca.name(), kDiasProtesto.name()},

@@ -146,6 +146,7 @@ Record Trailer() {
 
 Layout Santander() {
   Layout l("ex_gera_remessa_cobranca_santander");
+  l.Summarised("Santander");
   l.Guarded(Cnab400Guard({1}, "o Banco Santander Banespa"))
       .Add(Part::Header, Header())
       .Add(Part::Detail, Detalhe())
@@ -155,6 +156,7 @@ Layout Santander() {
 
 Layout SantanderV2() {
   Layout l = Santander().Member("ex_gera_remessa_cobranca_santanderV2_0");
+  l.Summarised("Santander versão 2.0");
   l.Replace("detalhe", {{18, 37, "Código de transmissão", Z(Col("IDENTIFICACAO_EMPRESA_COBRANCA")).First(20)}});
   return l;
 }
@@ -163,6 +165,7 @@ Layout SantanderV2() {
 // member: a CPF written with blanks on the right is not a number.
 Layout Banespa() {
   Layout l = Santander().Member("ex_gera_remessa_cobranca_banespa");
+  l.Summarised("Santander para as antigas contas Banespa");
   l.Replace("header", {
                           {27, 46, "Código de transmissão", Z(Col("IDENTIFICACAO_EMPRESA_COBRANCA"))},
                           {101, 105, "Densidade de gravação", Lit("01600")},

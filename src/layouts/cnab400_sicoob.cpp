@@ -180,6 +180,7 @@ Layout Build() {
   Guard guard = Cnab240Sicoob().guard();
   guard.indexes = {1};
   Layout l("ex_gera_remessa_cobranca_sicoob");
+  l.Summarised("CNAB 240 e CNAB 400 num só membro");
   l.Guarded(std::move(guard))
       .Add(Part::Header, Header())
       .Add(Part::Detail, Detalhe())

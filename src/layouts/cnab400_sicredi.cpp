@@ -203,6 +203,7 @@ Record Trailer() {
 // The records every title may have, numbered by the layout's own counter.
 Layout SicrediV1() {
   Layout l("ex_gera_remessa_cobranca_sicrediv1");
+  l.Summarised("registros dos tipos 2, 6 e 7");
   l.Guarded(Cnab400Guard({1}, "o Banco Sicredi"))
       .Add(Part::Header, Header())
       .Add(Part::Detail, Detalhe())
@@ -220,6 +221,7 @@ Layout Sicredi() {
   const Cell codigo = Z(Col("CODIGO_CLIENTE"));
   const Cell inscricao = Inscricao(Col("INSCRICAO_EMPRESA"));
   Layout l = SicrediV1().Member("ex_gera_remessa_cobranca_sicredi");
+  l.Summarised("layout antigo do Sicredi");
   l.Replace("detalhe", {
                            {111, 120, "Seu número", SeuNumeroDoSegundo()},
                            {335, 339, "Código do pagador junto ao beneficiário", codigo},

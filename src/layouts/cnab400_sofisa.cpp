@@ -55,6 +55,7 @@ void ComChaveNfe(Layout& l) {
 
 Layout Sofisa() {
   Layout l = RemessaIndustrialBrasil().Member("ex_gera_remessa_cobranca_sofisa");
+  l.Summarised("filtro de letras e dígitos");
   l.Guarded(Cnab400Guard({1, 2}, "o Banco Sofisa")).Remove("sacador");
   l.Replace("header", {
                           {27, 46, "Código da empresa", S(Col("IDENTIFICACAO_EMPRESA_COBRANCA")).First(20)},
@@ -95,6 +96,7 @@ Condition ComMulta() { return NumberAbove("PORCENTAGEM_MULTA", 0); }
 
 Layout SofisaV2() {
   Layout l = Sofisa().Member("ex_gera_remessa_cobranca_sofisav2");
+  l.Summarised("registro do sacador/avalista, tipo 5");
   l.Replace("detalhe", {{4, 17, "Número de inscrição da empresa",
                          When(ComSacadorAvalista(), Inscricao(Col("CPF_CNPJ_AVALISTA")),
                               Inscricao(Col("INSCRICAO_EMPRESA")))}});
@@ -125,12 +127,14 @@ Layout SofisaV2() {
 
 Layout SofisaV2Sacador() {
   Layout l = SofisaV2().Member("ex_gera_remessa_cobranca_sofisav2_sacador");
+  l.Summarised("o sacador/avalista nos campos da empresa");
   l.Remove("sacador").Replace("detalhe", {{4, 17, "Número de inscrição da empresa", Inscricao(Col("INSCRICAO_EMPRESA"))}});
   return l;
 }
 
 Layout SofisaV3Sacador() {
   Layout l = SofisaV2Sacador().Member("ex_gera_remessa_cobranca_sofisav3_sacador");
+  l.Summarised("o banco correspondente no header");
   l.Replace("header", {{77, 94, "Número e nome do banco",
                         When(Vazio("DESC_BANCO_CORRESPONDENTE"),
                              When(Vazio("DESC_BANCO"), S(Lit("637BANCO SOFISA SA")), S(Col("DESC_BANCO")).First(18)),

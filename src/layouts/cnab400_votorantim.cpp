@@ -327,7 +327,8 @@ Record DetalheProsper() {
 }
 
 Layout Prosper() {
-  return Membro("ex_gera_remessa_cobranca_prosper", "o Banco Prosper", HeaderProsper(), DetalheProsper());
+  return Membro("ex_gera_remessa_cobranca_prosper", "o Banco Prosper", HeaderProsper(), DetalheProsper())
+      .Summarised("header quase vazio");
 }
 
 // Prosper's records with Cruzeiro do Sul's company identification, title
@@ -335,6 +336,7 @@ Layout Prosper() {
 // abatement arrive in cents, as in every other layout.
 Layout CruzeiroDoSul() {
   Layout l = Prosper().Member("ex_gera_remessa_cobranca_cruzeirodosul");
+  l.Summarised("header quase vazio");
   l.Guarded(Cnab400Guard({1}, "o Banco Cruzeiro do Sul"))
       .Replace("header", {
           {109, 120, "Código da empresa", Z(Col("IDENTIFICACAO_EMPRESA_COBRANCA")).First(12)},
@@ -357,15 +359,18 @@ Layout CruzeiroDoSul() {
 }
 
 Layout Votorantim() {
-  return Membro("ex_gera_remessa_cobranca_votorantim", "o Banco Votorantim", HeaderVotorantim(), DetalheVotorantim());
+  return Membro("ex_gera_remessa_cobranca_votorantim", "o Banco Votorantim", HeaderVotorantim(), DetalheVotorantim())
+      .Summarised("detalhe comprimido");
 }
 
 Layout Nordeste() {
-  return Membro("ex_gera_remessa_cobranca_banconordeste", "o Banco do Nordeste", HeaderNordeste(), DetalheNordeste());
+  return Membro("ex_gera_remessa_cobranca_banconordeste", "o Banco do Nordeste", HeaderNordeste(), DetalheNordeste())
+      .Summarised("Banco do Nordeste");
 }
 
 Layout Rural() {
   Layout l = Membro("ex_gera_remessa_cobranca_rural", "o Banco Rural", HeaderRural(), DetalheRural());
+  l.Summarised("Banco Rural");
   l.Prepares(kRazaoSocialRural, A(30, RazaoSocialDoLote()));
   return l;
 }

@@ -68,6 +68,11 @@ Layout& Layout::Alternatively(std::vector<Alternative> alternatives) {
   return *this;
 }
 
+Layout& Layout::Summarised(std::string words) {
+  summary_ = std::move(words);
+  return *this;
+}
+
 const Layout& Layout::Chosen(const Row& first_row) const {
   for (const Alternative& a : alternatives_)
     if (a.when(first_row)) return a.layout->Chosen(first_row);
@@ -78,6 +83,35 @@ std::vector<text::RecordSpec> Layout::Describe() const {
   std::vector<text::RecordSpec> specs;
   for (const Entry& e : entries_) specs.push_back(layouts::Describe(e.record));
   return specs;
+}
+
+std::optional<std::vector<int>> Layout::Indexes() const {
+  if (guard_.any_index) return std::nullopt;
+  std::vector<int> indexes = guard_.indexes;
+  for (const Alternative& a : alternatives_) {
+    std::optional<std::vector<int>> more = a.layout->Indexes();
+    if (!more) return std::nullopt;
+    indexes.insert(indexes.end(), more->begin(), more->end());
+  }
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  return indexes;
+}
+
+std::vector<Field> Layout::HeaderBankFields() const {
+  auto header = std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.part == Part::Header; });
+  if (header == entries_.end()) return {};
+  const std::vector<std::pair<int, int>> spans = header->record.width == 240
+                                                     ? std::vector<std::pair<int, int>>{{1, 3}, {103, 132}}
+                                                     : std::vector<std::pair<int, int>>{{77, 94}};
+  std::vector<Field> fields;
+  for (const Field& f : header->record.fields)
+    for (const auto& [first, last] : spans)
+      if (f.first >= first && f.first <= last) {
+        fields.push_back(f);
+        break;
+      }
+  return fields;
 }
 
 std::vector<std::string> Layout::Columns() const {
@@ -102,6 +136,7 @@ std::vector<std::string> Layout::Columns() const {
 Layout Layout::Member(std::string export_name) const {
   Layout copy = *this;
   copy.name_ = std::move(export_name);
+  copy.summary_.clear();
   return copy;
 }
 

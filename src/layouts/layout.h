@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,15 @@ class Layout {
   const Guard& guard() const { return guard_; }
   const std::vector<Entry>& entries() const { return entries_; }
   const std::vector<Alternative>& Alternatives() const { return alternatives_; }
+  // The layout indexes the export writes, ascending: its guard's and its
+  // alternatives' (Sicoob's CNAB 240 for index 0 is one); none when it has no guard.
+  std::optional<std::vector<int>> Indexes() const;
+  // A few words on what sets the layout apart, for the catalogue of exports.
+  const std::string& summary() const { return summary_; }
+  // The fields of the first header record that name the bank: those that
+  // begin within 77-94 of a CNAB 400 header (a field reaching past them is
+  // taken whole), within 1-3 and 103-132 of a CNAB 240 file header.
+  std::vector<Field> HeaderBankFields() const;
 
   // Each record as a position table (of this layout itself, not of its
   // alternatives), for the file inspector.
@@ -93,9 +103,11 @@ class Layout {
   Layout& Add(Part part, Record record, Condition when = {});
   // Written as the first alternative whose rule holds on the first row.
   Layout& Alternatively(std::vector<Alternative> alternatives);
+  Layout& Summarised(std::string words);
 
   // --- members ---
-  // This layout under another export name, to be changed by the calls below.
+  // This layout under another export name, to be changed by the calls below;
+  // it says in its own words what sets it apart.
   Layout Member(std::string export_name) const;
   // Puts `fields` into the record named: every field lying within a new
   // field's positions goes, a blank or zero fill partly covered is cut around
@@ -120,6 +132,7 @@ class Layout {
   std::vector<std::pair<Prepared, Cell>> prepared_;
   std::vector<Entry> entries_;
   std::vector<Alternative> alternatives_;
+  std::string summary_;
 };
 
 // The guard texts of a CNAB 400 member: "Layout "CNAB240" não disponível para "

@@ -28,12 +28,13 @@ Leitura Bic() {
 }  // namespace
 
 std::vector<Importador> ImportadoresBic() {
-  return {{"ex_importa_retorno_cobranca_bic",
-           "o Banco BIC",
-           "o Bic.",
-           {320, 320, 320, 320},
-           {{{1}, std::nullopt, Bic()}},
-           MotivosBic}};
+  return {Importador{"ex_importa_retorno_cobranca_bic",
+                     "o Banco BIC",
+                     "o Bic.",
+                     {320, 320, 320, 320},
+                     {{{1}, std::nullopt, Bic()}},
+                     MotivosBic}
+              .Resumo("registros \"1\", \"7\" e \"8\"; código do motivo em 135-136")};
 }
 
 }  // namespace cobranca::retorno

@@ -35,6 +35,7 @@ struct Membro {
   Bancos bancos = {237, 237, 237, 237};
   Leitura leitura = RetornoBradesco400();
   const TabelaMotivos& (*motivos)() = MotivosBradesco;
+  const char* resumo = "";
 };
 
 const Movimento kLiquidaNaFactoring = {.ocorrencias = {6, 15, 17}};
@@ -107,23 +108,27 @@ Leitura RetornoBradesco400() {
 std::vector<Importador> ImportadoresBradesco() {
   const Leitura sem_data_operacao = RetornoBradesco400().Sem("detalhe", Col("DATA_OPERACAO"));
   const Membro membros[] = {
-      {.exportacao = "ex_importa_retorno_cobranca_bradesco"},
+      {.exportacao = "ex_importa_retorno_cobranca_bradesco", .resumo = "membro de referência do CNAB 400"},
       {.exportacao = "ex_importa_retorno_cobranca_athena",
        .assunto_arquivo = "o Banco Athena",
        .assunto_layout = "o Athena.",
-       .leitura = RetornoBradesco400().ComMovimento("detalhe", kLiquidaNaFactoring)},
+       .leitura = RetornoBradesco400().ComMovimento("detalhe", kLiquidaNaFactoring),
+       .resumo = "layout Bradesco"},
       {.exportacao = "ex_importa_retorno_cobranca_sulinvest",
        .indices = {1},
-       .leitura = sem_data_operacao.ComMovimento("detalhe", {.ocorrencias = {6, 15, 17, 90, 92}})},
+       .leitura = sem_data_operacao.ComMovimento("detalhe", {.ocorrencias = {6, 15, 17, 90, 92}}),
+       .resumo = "layout Bradesco"},
       {.exportacao = "ex_importa_retorno_cobranca_vale_cred",
        .assunto_arquivo = "o Factoring ValeCred",
        .assunto_layout = "a ValeCred.",
        .indices = {1},
-       .leitura = sem_data_operacao.ComMovimento("detalhe", kLiquidaNaFactoring)},
+       .leitura = sem_data_operacao.ComMovimento("detalhe", kLiquidaNaFactoring),
+       .resumo = "layout Bradesco"},
       {.exportacao = "ex_importa_retorno_RedFactoring",
        .indices = {1},
        .leitura = sem_data_operacao.Com("detalhe", {Col("DATA_CREDITO"), 111, 116, "Data do crédito", Reading::DateDdMmYy})
-                      .ComMovimento("detalhe", kLiquidaNaFactoring)},
+                      .ComMovimento("detalhe", kLiquidaNaFactoring),
+       .resumo = "layout Bradesco, data do crédito de 111-116"},
       {.exportacao = "ex_importa_retorno_cobranca_factoring_na",
        .assunto_layout = "o Factoring NA.",
        .indices = {1},
@@ -134,7 +139,8 @@ std::vector<Importador> ImportadoresBradesco() {
                       .Com("detalhe", {Col("VALOR_DESPESA"), 176, 188, "Despesas de cobrança", Reading::Amount, 2})
                       .ComRegra("detalhe", CreditoZeradoPelaOcorrencia)
                       .ComMovimento("detalhe", {.ocorrencias = {5, 36, 37, 53}}),
-       .motivos = MotivosFactoringNa},
+       .motivos = MotivosFactoringNa,
+       .resumo = "layout Bradesco, tabela de motivos própria"},
       {.exportacao = "ex_importa_retorno_cobranca_sifra_opiniao",
        .assunto_arquivo = "o Banco Sifra/Opinião",
        .indices = {1},
@@ -144,25 +150,31 @@ std::vector<Importador> ImportadoresBradesco() {
                       .Com("detalhe", {Col("NOSSO_NUMERO"), 127, 141, "Identificação do título (nosso número)"})
                       .Com("detalhe", {Entrada::CodigoEmpresa, 18, 28, "Identificação da empresa"})
                       .Sem("detalhe", Col("VALOR_DESPESA"))
-                      .Com("detalhe", {Col("DATA_CREDITO"), 111, 116, "Data do crédito", Reading::DateDdMmYy})},
+                      .Com("detalhe", {Col("DATA_CREDITO"), 111, 116, "Data do crédito", Reading::DateDdMmYy}),
+       .resumo = "layout Bradesco, nosso número em 127-141"},
       {.exportacao = "ex_importa_retorno_cobranca_bocombbm",
        .assunto_arquivo = "o Banco Bocom BBM",
        .assunto_layout = "o Bocom BBM.",
        .bancos = {.nome = 107, .titulo = 33, .conta = 33, .liquida = 107},
        .leitura = RetornoBradesco400().Com(
-           "detalhe", {Col("NOSSO_NUMERO"), 71, 82, "Identificação do título no banco (nosso número)"})},
+           "detalhe", {Col("NOSSO_NUMERO"), 71, 82, "Identificação do título no banco (nosso número)"}),
+       .resumo = "layout Bradesco, nosso número em 71-82"},
       {.exportacao = "ex_importa_retorno_cobranca_qi_quata",
        .assunto_arquivo = "o Banco QI SCD",
-       .bancos = {.nome = 329, .titulo = 237, .conta = 329, .liquida = 329}},
+       .bancos = {.nome = 329, .titulo = 237, .conta = 329, .liquida = 329},
+       .resumo = "layout Bradesco"},
       {.exportacao = "ex_importa_retorno_cobranca_uy3",
        .assunto_arquivo = "o Banco UY3",
        .assunto_layout = "o UY3.",
-       .bancos = {457, 457, 457, 457}},
+       .bancos = {457, 457, 457, 457},
+       .resumo = "layout Bradesco"},
   };
   std::vector<Importador> importadores;
-  for (const Membro& m : membros)
+  for (const Membro& m : membros) {
     importadores.push_back(
         {m.exportacao, m.assunto_arquivo, m.assunto_layout, m.bancos, {{m.indices, std::nullopt, m.leitura}}, m.motivos});
+    importadores.back().Resumo(m.resumo);
+  }
   return importadores;
 }
 

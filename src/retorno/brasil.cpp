@@ -103,7 +103,8 @@ std::vector<Importador> ImportadoresBrasil() {
        .assunto_layout = "o Banco do Brasil.",
        .bancos = {1, 1, 1, 1},
        .leituras = {{{1}, std::nullopt, RetornoBrasil400()}},
-       .motivos = MotivosBrasil},
+       .motivos = MotivosBrasil,
+       .resumo = "registros de evento do tipo \"7\"; nosso número de 17 dígitos"},
       {.exportacao = "ex_importa_retorno_cobranca_fidcs_exodus",
        .assunto_arquivo = "o Banco do Brasil",
        .assunto_layout = "a Factoring FIDCS EXODUS.",
@@ -113,7 +114,8 @@ std::vector<Importador> ImportadoresBrasil() {
                      Registro1({Col("NOSSO_NUMERO"), 63, 77, "Nosso número"},
                                {Entrada::NumeroConta, 18, 28, "Agência e conta corrente", Reading::Digits})
                          .ComMovimento("detalhe", {.ocorrencias = {1, 2, 3, 4, 5, 6, 32, 33, 67, 68, 69, 77, 79,
-                                                                   80, 82, 83, 84}})}}},
+                                                                   80, 82, 83, 84}})}},
+       .resumo = "registros do tipo \"1\" datados como no Banco do Brasil"},
       {.exportacao = "ex_importa_retorno_cobranca_sicoob",
        .assunto_arquivo = "o Banco do Sicoob",
        .bancos = {756, 756, 756, 756},
@@ -123,7 +125,8 @@ std::vector<Importador> ImportadoresBrasil() {
                     {{1},
                      std::nullopt,
                      Registro1({Col("NOSSO_NUMERO"), 63, 73, "Nosso número"},
-                               {Entrada::NumeroConta, 23, 30, "Número da conta corrente", Reading::Digits})}}},
+                               {Entrada::NumeroConta, 23, 30, "Número da conta corrente", Reading::Digits})}},
+       .resumo = "índice 0 CNAB 240, índice 1 CNAB 400"},
   };
 }
 

@@ -78,8 +78,8 @@ std::vector<Importador> ImportadoresCaixa() {
           .Com("detalhe", {Entrada::CodigoEmpresa, 21, 27, "Código do beneficiário"})
           .Com("detalhe", {Col("DATA_OPERACAO"), 111, 116, "Data da ocorrência", Reading::DateDdMmYy});
   return {
-      Membro("ex_importa_retorno_cobranca_caixa", RetornoCaixa400()),
-      Membro("ex_importa_retorno_cobranca_caixav2", v2),
+      Membro("ex_importa_retorno_cobranca_caixa", RetornoCaixa400()).Resumo("número da conta do registro header"),
+      Membro("ex_importa_retorno_cobranca_caixav2", v2).Resumo("como caixa, outras posições do header, DATA_OPERACAO"),
   };
 }
 

@@ -42,9 +42,13 @@ const TabelaMotivos& MotivosCitibank() {
 
 std::vector<Importador> ImportadoresCitibank() {
   return {
-      {"ex_importa_retorno_cobranca_citibank", "o Banco CitiBank", "o CitiBank.",
-       {.nome = 745, .titulo = kTituloComoLido, .conta = 745, .liquida = 745},
-       {{{1}, std::nullopt, Citibank()}}, MotivosCitibank},
+      Importador{"ex_importa_retorno_cobranca_citibank",
+                 "o Banco CitiBank",
+                 "o CitiBank.",
+                 {.nome = 745, .titulo = kTituloComoLido, .conta = 745, .liquida = 745},
+                 {{{1}, std::nullopt, Citibank()}},
+                 MotivosCitibank}
+          .Resumo("chave do título como lida, sem consulta do título"),
   };
 }
 

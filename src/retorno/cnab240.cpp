@@ -99,7 +99,8 @@ std::vector<Importador> ImportadoresCnab240() {
                 ContaItau(febraban.Com("segmento T", {Col("NOSSO_NUMERO"), 41, 49, "Nosso número (Itaú)"}))
                     .ComMovimento("segmento T", t_itau)},
                {{1}, 341, ContaItau(indice1).ComMovimento("segmento T", t_itau)},
-           }},
+           },
+       .resumo = "CNAB 240 da FEBRABAN, segmentos T e U"},
   };
 }
 

@@ -123,18 +123,32 @@ std::vector<Importador> ImportadoresCorrespondente() {
   const Leitura abc = ComDataDaOperacao(ComCarteira(ComNumeroDoCorrespondente(RetornoCorrespondente400(), 70)));
   const Leitura daycoval = Daycoval();
   return {
-      {"ex_importa_retorno_cobranca_correspondente_autbank", "este Banco", "este banco.", {},
-       {{{1}, std::nullopt, RetornoCorrespondente400()}}, MotivosCorrespondente},
-      Membro("abc_brasil", 246, "o Banco Abc Brasil", "o Abc Brasil.", abc, MotivosCorrespondente),
-      Membro("daycoval", 707, "o Banco Daycoval", "o Daycoval.", daycoval, MotivosDaycoval),
+      Importador{"ex_importa_retorno_cobranca_correspondente_autbank",
+                 "este Banco",
+                 "este banco.",
+                 {},
+                 {{{1}, std::nullopt, RetornoCorrespondente400()}},
+                 MotivosCorrespondente}
+          .Resumo("layout de correspondente de referência"),
+      Membro("abc_brasil", 246, "o Banco Abc Brasil", "o Abc Brasil.", abc, MotivosCorrespondente)
+          .Resumo("layout de correspondente; número do banco em 95-107, o do correspondente em 63-70; carteira em 108"),
+      Membro("daycoval", 707, "o Banco Daycoval", "o Daycoval.", daycoval, MotivosDaycoval)
+          .Resumo("layout de correspondente, datas de 111-116"),
       Membro("daycoval_102018", 707, "o Banco Daycoval", "o Daycoval.",
-             ComDataDaOperacao(ComNumeroDoCorrespondente(daycoval, 70)), MotivosDaycoval),
-      Membro("fibrav3", 224, "o Banco Fibra", "o Fibra.", Fibra(70), MotivosFibraCorrespondente),
-      Membro("fibrav4", 224, "o Banco Fibra", "o Fibra.", Fibra(73), MotivosFibraCorrespondente),
-      Membro("sofisa", 637, "o Banco Sofisa", "o Sofisa.", Sofisa(70), MotivosCorrespondente),
-      Membro("sofisa_v2", 637, "o Banco Sofisa", "o Sofisa.", Sofisa(73), MotivosCorrespondente),
-      Membro("rendimento", 633, "o Banco Rendimento", "o Rendimento.", Rendimento(), MotivosRendimento),
-      Membro("prosper", 638, "o Banco Prosper", "o Prosper.", Prosper(), MotivosProsper),
+             ComDataDaOperacao(ComNumeroDoCorrespondente(daycoval, 70)), MotivosDaycoval)
+          .Resumo("como daycoval, com o número do correspondente"),
+      Membro("fibrav3", 224, "o Banco Fibra", "o Fibra.", Fibra(70), MotivosFibraCorrespondente)
+          .Resumo("layout de correspondente, tabelas de motivos próprias"),
+      Membro("fibrav4", 224, "o Banco Fibra", "o Fibra.", Fibra(73), MotivosFibraCorrespondente)
+          .Resumo("como fibrav3, nosso número em 63-73; exportado duas vezes"),
+      Membro("sofisa", 637, "o Banco Sofisa", "o Sofisa.", Sofisa(70), MotivosCorrespondente)
+          .Resumo("registros \"1\", \"7\" e \"8\""),
+      Membro("sofisa_v2", 637, "o Banco Sofisa", "o Sofisa.", Sofisa(73), MotivosCorrespondente)
+          .Resumo("como sofisa, número do correspondente em 63-73"),
+      Membro("rendimento", 633, "o Banco Rendimento", "o Rendimento.", Rendimento(), MotivosRendimento)
+          .Resumo("layout de correspondente; LINHA de 395-403"),
+      Membro("prosper", 638, "o Banco Prosper", "o Prosper.", Prosper(), MotivosProsper)
+          .Resumo("layout de correspondente, motivos reduzidos a \"-\""),
   };
 }
 

@@ -37,9 +37,10 @@ Leitura CreditPartners() {
 
 std::vector<Importador> ImportadoresCreditPartners() {
   return {
-      {"ex_importa_retorno_cobranca_creditpartners", "o Banco Bradesco", "o Bradesco.",
-       {.nome = 237, .titulo = 341, .conta = kSemConta, .liquida = kNenhumBanco},
-       {{{1}, std::nullopt, CreditPartners()}}, MotivosCreditPartners},
+      Importador{"ex_importa_retorno_cobranca_creditpartners", "o Banco Bradesco", "o Bradesco.",
+                 {.nome = 237, .titulo = 341, .conta = kSemConta, .liquida = kNenhumBanco},
+                 {{{1}, std::nullopt, CreditPartners()}}, MotivosCreditPartners}
+          .Resumo("títulos pelo identificador do fundo; sem consulta da conta"),
   };
 }
 

@@ -25,12 +25,13 @@ Leitura Fibra() {
 }  // namespace
 
 std::vector<Importador> ImportadoresFibra() {
-  return {{"ex_importa_retorno_cobranca_fibra",
-           "o Banco Fibra",
-           "o Fibra.",
-           {224, 224, 224, 224},
-           {{{1}, std::nullopt, Fibra()}},
-           MotivosFibra}};
+  return {Importador{"ex_importa_retorno_cobranca_fibra",
+                     "o Banco Fibra",
+                     "o Fibra.",
+                     {224, 224, 224, 224},
+                     {{{1}, std::nullopt, Fibra()}},
+                     MotivosFibra}
+              .Resumo("motivos em 302-321")};
 }
 
 }  // namespace cobranca::retorno

@@ -23,12 +23,13 @@ Leitura Hsbc() {
 }  // namespace
 
 std::vector<Importador> ImportadoresHsbc() {
-  return {{"ex_importa_retorno_cobranca_hsbc",
-           "o Banco HSBC",
-           "o HSBC.",
-           {399, 399, 399, 399},
-           {{{1}, std::nullopt, Hsbc()}},
-           MotivosHsbc}};
+  return {Importador{"ex_importa_retorno_cobranca_hsbc",
+                     "o Banco HSBC",
+                     "o HSBC.",
+                     {399, 399, 399, 399},
+                     {{{1}, std::nullopt, Hsbc()}},
+                     MotivosHsbc}
+              .Resumo("motivo só para a ocorrência 06")};
 }
 
 }  // namespace cobranca::retorno

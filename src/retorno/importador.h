@@ -185,6 +185,14 @@ struct Importador {
   // Where the file-name message says the prefixes are registered; empty: "no Banco".
   std::string cadastro_arquivo;
   Confirmacao confirma = nullptr;
+  // A few words on what sets the member apart, for the catalogue of exports.
+  std::string resumo;
+
+  Importador& Resumo(std::string palavras) & {
+    resumo = std::move(palavras);
+    return *this;
+  }
+  Importador&& Resumo(std::string palavras) && { return std::move(Resumo(std::move(palavras))); }
 };
 
 // The record being read, as a rule sees it.

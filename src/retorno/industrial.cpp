@@ -114,13 +114,17 @@ Leitura RetornoIndustrial400() {
 std::vector<Importador> ImportadoresIndustrial() {
   return {
       Membro("ex_importa_retorno_cobranca_industrial_brasil", "o Banco Industrial do Brasil",
-             "o Banco Industrial do Brasil.", {604, 604, 604, 604}, IndustrialBrasil(), MotivosCorrespondente),
+             "o Banco Industrial do Brasil.", {604, 604, 604, 604}, IndustrialBrasil(), MotivosCorrespondente)
+          .Resumo("duas consultas do título (127-134, depois 63-72)"),
       Membro("ex_importa_retorno_cobranca_pine", "o Banco Pine S/A", "o Pine S/A.", {643, 643, 643, 643}, Pine(),
-             MotivosPine),
+             MotivosPine)
+          .Resumo("motivos em 302-351"),
       Membro("ex_importa_retorno_cobranca_banestes", "o Banco Banestes", "o Banco Banestes.", {21, 604, 604, 21},
-             Banestes(), MotivosCorrespondente),
+             Banestes(), MotivosCorrespondente)
+          .Resumo("nosso número em 127-134"),
       Membro("ex_importa_retorno_cobranca_paulista", "o Banco Paulista", "o Banco Paulista.", {611, 604, 604, 611},
-             Paulista(), MotivosPaulista),
+             Paulista(), MotivosPaulista)
+          .Resumo("seu número em 38-58, nosso número em 59-69"),
   };
 }
 

@@ -31,12 +31,13 @@ Leitura Indusval() {
 }  // namespace
 
 std::vector<Importador> ImportadoresIndusval() {
-  return {{"ex_importa_retorno_cobranca_indusval",
-           "o Indusval",
-           "o Abc Brasil.",
-           {653, 246, 653, 653},
-           {{{1}, std::nullopt, Indusval()}},
-           MotivosIndusval}};
+  return {Importador{"ex_importa_retorno_cobranca_indusval",
+                     "o Indusval",
+                     "o Abc Brasil.",
+                     {653, 246, 653, 653},
+                     {{{1}, std::nullopt, Indusval()}},
+                     MotivosIndusval}
+              .Resumo("nosso número em 63-82")};
 }
 
 }  // namespace cobranca::retorno

@@ -142,7 +142,8 @@ Leitura RetornoItau400() {
 
 std::vector<Importador> ImportadoresItau() {
   Importador itau = Membro("ex_importa_retorno_cobranca_itau_jan00", "o Banco Itaú", "o Itaú.", 341,
-                           ComLogDeErros(RetornoItau400()), MotivosItau);
+                           ComLogDeErros(RetornoItau400()), MotivosItau)
+                        .Resumo("membro de referência do Itaú; linhas de log de erros");
   // Itaú's CNAB 444 return is not read: saying so keeps the user from taking an empty import for a done one.
   itau.avisos = {{2, "Layout \"CNAB444\" não disponível para o Itaú."}};
 
@@ -153,8 +154,9 @@ std::vector<Importador> ImportadoresItau() {
                                  .ComRegra("detalhe", CreditoCaucionado)
                                  .ComMovimento("detalhe", {.ocorrencias = {6, 8}});
 
-  Importador kobold = Membro("ex_importa_retorno_cobranca_kobold", "o Banco Itaú ", "o Kobold.", 341,
-                             RetornoKobold400(), MotivosKobold);
+  Importador kobold =
+      Membro("ex_importa_retorno_cobranca_kobold", "o Banco Itaú ", "o Kobold.", 341, RetornoKobold400(), MotivosKobold)
+          .Resumo("códigos de motivo de quatro caracteres em 302-305");
   kobold.cadastro_arquivo = "no Banco ou na Conta";
 
   // no title look-up: the key the remittance wrote stands, and no account is sought by number or code
@@ -167,6 +169,7 @@ std::vector<Importador> ImportadoresItau() {
                                      .ComRegra("detalhe", CreditoCaucionado)
                                      .ComMovimento("detalhe", {.ocorrencias = {6, 15, 17}}),
                                  MotivosTrendBank);
+  trend_bank.Resumo("layout de factoring, sem consulta do título");
   trend_bank.bancos = {.nome = 237, .titulo = kTituloComoLido, .conta = kNenhumBanco, .liquida = kNenhumBanco};
   for (TipoDeRegistro& t : trend_bank.leituras.front().leitura.tipos)
     if (t.papel == Papel::Evento) t.fixos.emplace_back("CODIGO_EMPRESA_BANCO", db::Value());
@@ -175,9 +178,11 @@ std::vector<Importador> ImportadoresItau() {
       itau,
       kobold,
       trend_bank,
-      Membro("ex_importa_retorno_cobranca_voiter", "o Banco Itaú", "o Voiter.", 653, RetornoItau400(), MotivosVoiter),
+      Membro("ex_importa_retorno_cobranca_voiter", "o Banco Itaú", "o Voiter.", 653, RetornoItau400(), MotivosVoiter)
+          .Resumo("layout Itaú, tabela de motivos própria"),
       Membro("ex_importa_retorno_cobranca_ubspactual", "o Banco Ubs Pactual", "o Ubs Pactual.", 208, ubspactual,
-             MotivosItau),
+             MotivosItau)
+          .Resumo("textos do Itaú em 378-385"),
   };
 }
 

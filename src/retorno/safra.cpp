@@ -29,9 +29,10 @@ Leitura RetornoSafra400() {
 
 std::vector<Importador> ImportadoresSafra() {
   return {
-      Membro("ex_importa_retorno_cobranca_safra", RetornoSafra400()),
+      Membro("ex_importa_retorno_cobranca_safra", RetornoSafra400()).Resumo("motivo de três caracteres em 105-107"),
       Membro("ex_importa_retorno_cobranca_safrav1",
-             RetornoSafra400().Com("detalhe", {Col("DATA_OPERACAO"), 111, 116, "Data da ocorrência", Reading::DateDdMmYy})),
+             RetornoSafra400().Com("detalhe", {Col("DATA_OPERACAO"), 111, 116, "Data da ocorrência", Reading::DateDdMmYy}))
+          .Resumo("como safra, mais DATA_OPERACAO"),
   };
 }
 

@@ -81,8 +81,10 @@ std::vector<Importador> ImportadoresSantander() {
                               .Sem("detalhe", Col("DATA_OPERACAO"))
                               .ComMovimento("detalhe", {.ocorrencias = {6, 7, 8, 15}});
   return {
-      Membro("ex_importa_retorno_cobranca_santander", "o Banco Santander", "o Santander.", RetornoSantander400()),
-      Membro("ex_importa_retorno_cobranca_banespa", "o Banco Santander Banespa", "o Santander Banespa.", banespa),
+      Membro("ex_importa_retorno_cobranca_santander", "o Banco Santander", "o Santander.", RetornoSantander400())
+          .Resumo("sem motivos"),
+      Membro("ex_importa_retorno_cobranca_banespa", "o Banco Santander Banespa", "o Santander Banespa.", banespa)
+          .Resumo("layout do tipo Santander, sem motivos"),
   };
 }
 

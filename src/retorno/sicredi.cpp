@@ -109,6 +109,7 @@ std::vector<Importador> ImportadoresSicredi() {
                      {kSicredi, kSicredi, kSicredi, kSicredi}, {{{1}, std::nullopt, RetornoSicredi400()}},
                      MotivosSicredi};
   sicredi.confirma = ConfirmaConta;
+  sicredi.Resumo("pré-leitura do trailer e confirmação da conta");
   return {sicredi};
 }
 

@@ -22,12 +22,13 @@ Leitura Unibanco() {
 }  // namespace
 
 std::vector<Importador> ImportadoresUnibanco() {
-  return {{"ex_importa_retorno_cobranca_unibanco",
-           "o Banco Unibanco",
-           "o Unibanco.",
-           {409, 409, 409, 409},
-           {{{1}, std::nullopt, Unibanco()}},
-           MotivosUnibanco}};
+  return {Importador{"ex_importa_retorno_cobranca_unibanco",
+                     "o Banco Unibanco",
+                     "o Unibanco.",
+                     {409, 409, 409, 409},
+                     {{{1}, std::nullopt, Unibanco()}},
+                     MotivosUnibanco}
+              .Resumo("motivos em 380-385")};
 }
 
 }  // namespace cobranca::retorno

@@ -106,12 +106,16 @@ std::string CodigosDosIndicadores(std::string_view indicadores) {
 std::vector<Importador> ImportadoresVotorantim() {
   return {
       Membro("ex_importa_retorno_cobranca_votorantim", "o Banco Votorantim", "o Votorantim.", 655, Votorantim(),
-             MotivosVotorantim),
+             MotivosVotorantim)
+          .Resumo("ocorrência em 101-102; motivos de dois e de quatro caracteres"),
       Membro("ex_importa_retorno_cobranca_banconordeste", "o Banco Nordeste", "o Banco Nordeste", 4, Nordeste(),
-             MotivosNordeste),
-      Membro("ex_importa_retorno_cobranca_rural", "o Banco Rural", "o Rural.", 453, Rural(), MotivosRural),
+             MotivosNordeste)
+          .Resumo("indicadores de erro em 280-356"),
+      Membro("ex_importa_retorno_cobranca_rural", "o Banco Rural", "o Rural.", 453, Rural(), MotivosRural)
+          .Resumo("61 indicadores de erro em 334-394"),
       Membro("ex_importa_retorno_cobranca_cruzeirodosul", "o Banco Cruzeiro do Sul", "o Banco Cruzeiro do Sul.", 229,
-             CruzeiroDoSul(), nullptr),
+             CruzeiroDoSul(), nullptr)
+          .Resumo("sem motivos"),
   };
 }
 

@@ -14,8 +14,8 @@
 #include "db/password_hash.h"
 #include "db/query.h"
 #include "db/sql_tokens.h"
-#include "library/export_table.h"
 #include "field_reader_command.h"
+#include "layouts_command.h"
 #include "adiciona_command.h"
 #include "lote_detalhe_command.h"
 #include "lote_xml_command.h"
@@ -152,19 +152,12 @@ void RunMainJob(const std::string& database, const std::string& user, double com
   plugin.LibExit();
 }
 
-void ListLayouts(const std::string& library_path) {
-  tool::Plugin plugin(library_path.empty() ? tool::DefaultPluginPath() : library_path);
-  for (const library::LayoutExport& e : library::LayoutExports())
-    if (plugin.Find(e.name)) std::cout << e.name << "\n";
-  plugin.LibExit();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"cobranca: the collection library's host stand-in and support tool"};
   app.require_subcommand(1);
-  std::string database, user, format = "table", statement, library_path, settings_file;
+  std::string database, user, format = "table", statement, settings_file;
   bool force = false, write = false;
   double company = 1;
   app.add_option("--settings", settings_file, "settings file with user, password and role_password");
@@ -183,8 +176,8 @@ int main(int argc, char** argv) {
   run->add_option("--user", user, "database user");
   run->add_option("--company", company, "company code to select");
 
-  CLI::App* layouts = app.add_subcommand("layouts", "list the generator and importer exports of the library");
-  layouts->add_option("--library", library_path, "path of libcobranca.so");
+  tool::LayoutsOptions layouts_options;
+  CLI::App* layouts = tool::AddLayoutsCommand(app, layouts_options);
 
   CLI::App* sql = app.add_subcommand("sql", "run one statement through the library's session");
   sql->add_option("--db", database, "database file")->required();
@@ -214,7 +207,7 @@ int main(int argc, char** argv) {
     if (*init) CreateDatabase(database, false, force);
     if (*demo) CreateDatabase(database, true, force);
     if (*run) RunMainJob(database, user, company);
-    if (*layouts) ListLayouts(library_path);
+    if (*layouts) tool::RunLayouts(layouts_options, std::cout);
     if (*sql) RunSql(database, user, statement, format, write);
     if (*remessa_cmd) {
       RequireDatabaseFile(remessa_options.database);
